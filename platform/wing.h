@@ -1,0 +1,23 @@
+// The published interface of Microsoft WinG ("wing32.dll"), as the driver
+// binds it at run time: the ten exported names and their signatures.
+#ifndef ZADI_PLATFORM_WING_H
+#define ZADI_PLATFORM_WING_H
+
+#include "platform/win32.h"
+
+typedef HDC(WINAPI* WinGCreateDCFn)(void);
+typedef BOOL(WINAPI* WinGRecommendDIBFormatFn)(BITMAPINFO* format);
+typedef HBITMAP(WINAPI* WinGCreateBitmapFn)(HDC dc, const BITMAPINFO* header, void** bits);
+typedef void*(WINAPI* WinGGetDIBPointerFn)(HBITMAP bitmap, BITMAPINFO* header);
+typedef UINT(WINAPI* WinGGetDIBColorTableFn)(HDC dc, UINT start, UINT count, RGBQUAD* colours);
+typedef UINT(WINAPI* WinGSetDIBColorTableFn)(HDC dc, UINT start, UINT count,
+                                             const RGBQUAD* colours);
+typedef HPALETTE(WINAPI* WinGCreateHalftonePaletteFn)(void);
+typedef HANDLE(WINAPI* WinGCreateHalftoneBrushFn)(HDC context, COLORREF colour, int ditherType);
+typedef BOOL(WINAPI* WinGBitBltFn)(HDC dest, int x, int y, int width, int height, HDC source,
+                                   int sourceX, int sourceY);
+typedef BOOL(WINAPI* WinGStretchBltFn)(HDC dest, int x, int y, int width, int height,
+                                       HDC source, int sourceX, int sourceY, int sourceWidth,
+                                       int sourceHeight);
+
+#endif

@@ -1,0 +1,1 @@
+// Placeholder until our WinG lands.
