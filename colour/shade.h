@@ -5,5 +5,8 @@
 #include <cstdint>
 
 void rebuildShadeTables();
+// rendererControl code 1: the ShadeTable offset of three float components
+// (negative ones are zeroed in place) at the caller's light level.
+int32_t shadeOffsetOfFloatColour(float* components, int32_t level);
 
 #endif

@@ -1,0 +1,4 @@
+#include "render/span_block.h"
+
+SpanParameterBlock spanBlock;
+SpanRenderCopies spanCopies;
