@@ -1,4 +1,8 @@
 // Colours and images in the device's pixel format, by depth.
+//
+// DeviceColour by depth: 1, 2: 8-8-8 in the top three bytes; 8: a 5-6-5 copy
+// in the high half and the colour word (ShadeTable offset) in the low half;
+// 15: 5-5-5; 16: 5-6-5.
 #ifndef ZADI_IMAGE_CONVERT_H
 #define ZADI_IMAGE_CONVERT_H
 
@@ -8,5 +12,15 @@ uint32_t colourToPixel(const int32_t* colour);
 void pixelToColour(uint32_t value, int32_t* colour);
 int32_t shiftAddPixel(int32_t a, int32_t b);
 Image* convertImage(Image* source, Image* destination, int32_t flags);
+
+// Destination set-up shared by every image conversion: a new block of
+// `bits`-per-pixel rows (padded to 4 bytes) of the source's size, or null
+// pixels when a row has no bytes. False, with `pixels` null and the other
+// fields untouched, when the block cannot be had.
+bool setUpImageDestination(const Image* source, Image* destination, int32_t bits);
+
+// The 15- and 16-bit conversions (the destination is set up here).
+Image* convertImage15(Image* source, Image* destination);
+Image* convertImage16(Image* source, Image* destination);
 
 #endif

@@ -63,6 +63,10 @@ class TestHost {
   std::vector<OpenOption> options_;
   std::vector<std::unique_ptr<HostRaster>> rasters_;
   bool open_ = false;
+  // Rasters whose rasterCreate succeeded: only these get rasterDestroy.
+  std::vector<HostRaster*> created_;
+  // Takes a raster out of the host's list and frees it.
+  void unlink(HostRaster* raster);
 };
 
 #endif

@@ -1,0 +1,74 @@
+// A device open and close on the simulated machine, and the shade-table
+// rebuild that the open ends with, timed apart so that the open's own cost
+// can be told from the rebuild's.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "colour/shade.h"
+#include "platform/winsim.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+void prepareMachine() {
+  winsimReset();
+  winsimSetVersion(0x05650004u);  // Windows NT 4.0
+  winsimSetDisplay(8, 1);
+}
+
+// attach + deviceOpen + deviceClose, shade-table rebuild included.
+void BM_OpenClose(benchmark::State& state) {
+  prepareMachine();
+  const char* device = state.range(0) ? "MSWindowsWinG" : "MSWindows";
+  for (auto _ : state) {
+    TestHost host;
+    if (host.attachAndOpen(device) != 1) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    host.close();
+    winsimClearCallLog();
+  }
+}
+BENCHMARK(BM_OpenClose)->Arg(0)->Arg(1)->ArgName("wing")->Unit(benchmark::kMicrosecond);
+
+// The rebuild alone, on an open device: subtract it from BM_OpenClose for
+// the open and close themselves.
+void BM_RebuildShadeTables(benchmark::State& state) {
+  prepareMachine();
+  TestHost host;
+  if (host.attachAndOpen("MSWindows") != 1) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  for (auto _ : state) {
+    rebuildShadeTables();
+    winsimClearCallLog();
+  }
+}
+BENCHMARK(BM_RebuildShadeTables)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "bench_driver_open: times a full device open and close on the simulated\n"
+          "machine (BM_OpenClose, GDI and WinG devices) and the shade-table rebuild\n"
+          "that ends every open (BM_RebuildShadeTables). The open's own cost is\n"
+          "BM_OpenClose minus BM_RebuildShadeTables.\n\n"
+          "Google Benchmark options follow, e.g. --benchmark_repetitions=10\n"
+          "--benchmark_report_aggregates_only=true\n\n");
+      benchmark::PrintDefaultHelp();
+      return 0;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

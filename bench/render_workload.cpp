@@ -1,0 +1,121 @@
+// A fixed drawing workload for instruction counting under callgrind: draws
+// COUNT triangles of one size with one rasteriser, or transforms COUNT
+// vertices, inside measuredWorkload() alone (callgrind's --toggle-collect).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/render_scene.h"
+#include "render/transform.h"
+
+namespace {
+
+using render_scene::Routine;
+using render_scene::Size;
+using render_scene::Target;
+using render_scene::Triangle;
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: bench_render_workload ROUTINE SIZE COUNT\n\n"
+               "Draws COUNT triangles with the rasteriser ROUTINE, cycling through the\n"
+               "triangles of SIZE, or with ROUTINE Transform transforms COUNT vertices\n"
+               "(perspective, with clipping; SIZE is ignored). Prints the pixels and\n"
+               "triangles (or vertices) of the workload. Only measuredWorkload() does the\n"
+               "work, for valgrind --tool=callgrind --toggle-collect=measuredWorkload*.\n\n"
+               "ROUTINE: Flat FlatDepth FlatScreenDoor FlatScreenDoorDepth Smooth SmoothDepth\n"
+               "         SmoothScreenDoor SmoothScreenDoorDepth Transform\n"
+               "SIZE:    large (halves of 640 x 480), medium (50 pixels), small (8 pixels)\n");
+}
+
+__attribute__((noinline)) void measuredWorkload(const Routine* routine,
+                                                std::vector<Triangle*>& triangles, long count) {
+  uint32_t z = 1;
+  for (long k = 0; k < count; ++k) {
+    Triangle* t = triangles[static_cast<size_t>(k) % triangles.size()];
+    if (routine->depth) t->setDepth(z++);
+    t->draw(routine->rasterise);
+  }
+}
+
+__attribute__((noinline)) void measuredWorkload(std::vector<VertexRecord>& vertices,
+                                                const float* matrix, Raster* raster) {
+  transformVertices(vertices.data(), static_cast<int32_t>(vertices.size()), matrix, raster, 2);
+}
+
+int transformRun(long count) {
+  std::vector<VertexRecord> vertices(static_cast<size_t>(count));
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    vertices[k].modelX = static_cast<float>(k % 37) * 0.1f;
+    vertices[k].modelY = static_cast<float>(k % 23) * 0.15f;
+    vertices[k].modelZ = 1.5f + static_cast<float>(k % 11);
+  }
+  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.2f, 0.1f, 0, 1};
+  Raster raster{};
+  raster.projection = 1;
+  raster.scaleX = 65536.0f * 640;
+  raster.scaleY = 65536.0f * 480;
+  raster.nearZ = 1.0f;
+  raster.farZ = 100.0f;
+  raster.depthOrigin = 100.0f;
+  raster.depthScale = 1000.0f;
+  measuredWorkload(vertices, matrix, &raster);
+  long inside = 0;
+  for (const VertexRecord& v : vertices) inside += (v.outcode & 0x3F) == 0;
+  std::printf("vertices %ld inside %ld\n", count, inside);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage(stdout);
+    return 0;
+  }
+  if (argc != 4) {
+    usage(stderr);
+    return 2;
+  }
+  const std::string routineName = argv[1];
+  const std::string sizeName = argv[2];
+  char* end = nullptr;
+  const long count = std::strtol(argv[3], &end, 10);
+  if (*end != '\0' || count < 0 || count > 100000000) {
+    std::fprintf(stderr, "bench_render_workload: COUNT must be 0 to 100000000\n");
+    return 2;
+  }
+  if (routineName == "Transform") return transformRun(count);
+
+  const Routine* routine = nullptr;
+  for (const Routine& r : render_scene::kRoutines) {
+    if (routineName == r.name) routine = &r;
+  }
+  Size size;
+  if (sizeName == "large") {
+    size = Size::Large;
+  } else if (sizeName == "medium") {
+    size = Size::Medium;
+  } else if (sizeName == "small") {
+    size = Size::Small;
+  } else {
+    routine = nullptr;
+  }
+  if (!routine) {
+    usage(stderr);
+    return 2;
+  }
+  Target target;
+  std::vector<Triangle*> triangles;
+  render_scene::makeTriangles(size, &triangles);
+  std::vector<long> pixels;
+  for (Triangle* t : triangles) pixels.push_back(render_scene::coveredPixels(target, *t));
+  long total = 0;
+  for (long k = 0; k < count; ++k) total += pixels[static_cast<size_t>(k) % pixels.size()];
+  measuredWorkload(routine, triangles, count);
+  std::printf("pixels %ld triangles %ld\n", total, count);
+  for (Triangle* t : triangles) delete t;
+  return 0;
+}

@@ -1,0 +1,52 @@
+// Times a full rebuild of the depth-8 shade tables (12,832 nearest-colour
+// queries) on the default palette of a device opened on a simulated 8-bit
+// palette display.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "colour/shade.h"
+#include "platform/winsim.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+void BM_RebuildShadeTables(benchmark::State& state, int32_t sine, int32_t gammaOption) {
+  winsimReset();
+  TestHost host;
+  host.setOptions({{2, gammaOption}});
+  if (host.attachAndOpen() != 1) {
+    state.SkipWithError("the device did not open");
+    return;
+  }
+  int32_t sineArg = sine;
+  host.control(8, sineArg);
+  for (auto _ : state) {
+    rebuildShadeTables();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 12832);
+}
+
+BENCHMARK_CAPTURE(BM_RebuildShadeTables, linear, 0, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RebuildShadeTables, sine, 1, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RebuildShadeTables, linearGamma22, 0, 1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf(
+          "bench_shade_rebuild: times rebuildShadeTables at depth 8 on the default palette\n"
+          "(linear and sine light curves, gamma 1.0 and 2.2). Target: under 5 ms median.\n"
+          "Try --benchmark_repetitions=10 --benchmark_report_aggregates_only=true.\n\n");
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,119 @@
+// The device level's query and control codes; every other code goes on to
+// the renderer level kept at open.
+#include "driver/device.h"
+#include "driver/primitive_installer.h"
+#include "driver/state.h"
+#include "raster/zbuffer.h"
+
+namespace {
+
+const char kDeviceType[] = "Windows";
+
+bool writeAnswer(void* out, int32_t value) {
+  *static_cast<int32_t*>(out) = value;
+  return true;
+}
+
+// The largest Image of the host's rasters, or false for an empty list.
+bool largestRaster(int32_t* width, int32_t* height) {
+  const HostContext* host = driverState.host;
+  if (!host || !host->firstRaster) return false;
+  *width = 0;
+  *height = 0;
+  for (const Raster* raster = host->firstRaster; raster; raster = raster->next) {
+    const Image* image = raster->image;
+    if (!image) continue;
+    if (image->imageWidth > *width) *width = image->imageWidth;
+    if (image->imageHeight > *height) *height = image->imageHeight;
+  }
+  return true;
+}
+
+int32_t switchDepthBuffering(int32_t value) {
+  DriverState& s = driverState;
+  const bool on = value != 0;
+  if ((s.zBufferEnabled != 0) == on) return 1;
+  if (on) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (largestRaster(&width, &height) && !replaceZBuffer(width, height)) return 0;
+    if (s.host) installPrimitives(hostDevice(), 1);
+    s.zBufferEnabled = 1;
+    return 1;
+  }
+  if (s.host) installPrimitives(hostDevice(), 0);
+  freeZBuffer();
+  s.zBufferEnabled = 0;
+  return 1;
+}
+
+int32_t setStretch(const void* data, int32_t size) {
+  if (size != static_cast<int32_t>(sizeof(StretchRequest)) || !data) return 0;
+  const auto* request = static_cast<const StretchRequest*>(data);
+  if (!request->raster || !request->raster->image || !request->raster->image->backing) return 0;
+  RasterBacking* backing = request->raster->image->backing;
+  backing->stretchWidth = request->width;
+  backing->stretchHeight = request->height;
+  return 1;
+}
+
+}  // namespace
+
+int32_t deviceQuery(int32_t code, void* out, int32_t size) {
+  const DriverState& s = driverState;
+  // Code 16 takes the size as unsigned, the others as signed.
+  if (code == 16) {
+    return static_cast<uint32_t>(size) >= 4 && writeAnswer(out, s.zBufferEnabled) ? 1 : 0;
+  }
+  const bool room = size >= 4;
+  switch (code) {
+    case 3:
+      return room && writeAnswer(out, s.paletteDevice ? 1 : 0) ? 1 : 0;
+    case 4:
+      return room && s.paletteDevice &&
+                     writeAnswer(out, static_cast<int32_t>(
+                                          reinterpret_cast<uintptr_t>(s.paletteHandle)))
+                 ? 1
+                 : 0;
+    case 5:
+      return room && s.indexedRaster && writeAnswer(out, 256) ? 1 : 0;
+    case 6:
+      return room && s.indexedRaster && writeAnswer(out, 10) ? 1 : 0;
+    case 7:
+      return room && s.indexedRaster && writeAnswer(out, 245) ? 1 : 0;
+    case 12:
+      return room && writeAnswer(out, static_cast<int32_t>(
+                                          reinterpret_cast<uintptr_t>(kDeviceType)))
+                 ? 1
+                 : 0;
+    case 1000:
+    case 1001:
+      return room && writeAnswer(out, s.outputMode == 1 ? 1 : 0) ? 1 : 0;
+    case 1002:
+      return room && writeAnswer(out, s.outputMode == 3 ? 1 : 0) ? 1 : 0;
+    case 1003:
+      return room && s.paletteDevice && writeAnswer(out, s.paletteBackground) ? 1 : 0;
+    default:
+      return s.previousQuery ? s.previousQuery(code, out, size) : 0;
+  }
+}
+
+int32_t deviceControl(int32_t code, int32_t value, void* data, int32_t size) {
+  DriverState& s = driverState;
+  switch (code) {
+    case 7:
+      return switchDepthBuffering(value);
+    case 1000:
+      return setStretch(data, size);
+    case 1001:
+      if (!s.paletteDevice) return 0;
+      s.paletteBackground = value;
+      return 1;
+    case 1002:
+      if (value != 8 && value != 16) return 0;
+      s.requestedDepth = value;
+      return 1;
+    default:
+      return s.previousControl ? s.previousControl(code, value, data, size) : 0;
+  }
+}

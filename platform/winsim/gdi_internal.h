@@ -1,0 +1,30 @@
+// Operations shared between the GDI32 sources and WinG, without logging:
+// each sets *error when it fails.
+#ifndef ZADI_PLATFORM_WINSIM_GDI_INTERNAL_H
+#define ZADI_PLATFORM_WINSIM_GDI_INTERNAL_H
+
+#include "platform/win32.h"
+#include "platform/winsim/machine.h"
+
+namespace winsim {
+
+// The true-colour surface behind a window or screen DC; null for memory DCs
+// and for DCs of destroyed windows.
+Surface* dcSurface(const Dc* dc);
+
+HBITMAP createDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD* error);
+// Reads (get) or writes (set) the colour table of the DIB section selected
+// in dc; returns the number of entries done.
+UINT dibColourTable(HDC dc, UINT start, UINT count, RGBQUAD* get, const RGBQUAD* set,
+                    DWORD* error);
+HPALETTE createPaletteFrom(const PALETTEENTRY* entries, uint32_t count, DWORD* error);
+
+// Copies a rectangle from the bitmap of a memory DC (SRCCOPY), stretched to
+// the destination size with the nearest source pixel.
+BOOL blitDc(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            int sourceWidth, int sourceHeight, DWORD* error);
+
+}  // namespace winsim
+
+#endif

@@ -1,0 +1,64 @@
+// Fixed-point helpers shared by triangle setup and the handlers.
+//
+// Screen x, edge x and slopes are signed 16.16. The arithmetic wraps where the
+// hardware's did, so it is done on unsigned values and converted back (the
+// conversion is modular on every compiler we build with).
+#ifndef ZADI_RENDER_FIXED_POINT_H
+#define ZADI_RENDER_FIXED_POINT_H
+
+#include <cstdint>
+
+#include "driver/state.h"
+#include "render/reciprocal_table.h"
+
+// v << n on the two's complement bit pattern (a plain << of a negative value
+// would be undefined).
+inline int32_t shiftLeft(int32_t v, int n) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v) << n);
+}
+
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t wrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// Integer part of a 16.16 value (the floor: an arithmetic shift).
+inline int32_t integerPart(int32_t v) { return v >> 16; }
+
+// Slope of an edge of width dx and height h (h >= 1): trunc(dx * 65536 / h).
+// Heights 1 and 2 by shifts, short edges by one ReciprocalTable read, the
+// rest by a division; all four give the same value.
+inline int32_t edgeSlope(int32_t dx, int32_t h) {
+  if (h == 1) return shiftLeft(dx, 16);
+  if (h == 2) return shiftLeft(dx, 15);
+  if (h <= 31 && dx >= -31 && dx <= 31) {
+    return driverState.reciprocalTable[(32 + dx) * kReciprocalColumns + h];
+  }
+  return shiftLeft(dx, 16) / h;
+}
+
+// Per-row (or per-pixel, over a width) step of a difference across h >= 1
+// rows: h = 2 is an arithmetic shift, not a truncating division.
+inline int32_t rowStep(int32_t difference, int32_t h) {
+  if (difference == 0) return 0;
+  if (h == 1) return difference;
+  if (h == 2) return difference >> 1;
+  return difference / h;
+}
+
+// (a * 65536) / b with a 64-bit dividend, saturated where the quotient would
+// not fit in 32 bits; a zero a or b gives a.
+inline int32_t FixedDivide(int32_t a, int32_t b) {
+  if (a == 0 || b == 0) return a;
+  const uint32_t magnitudeA = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+  const uint32_t magnitudeB = b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b);
+  if ((magnitudeA >> 15) >= magnitudeB) {
+    return (a < 0) == (b < 0) ? INT32_MAX : INT32_MIN;
+  }
+  return static_cast<int32_t>(static_cast<int64_t>(a) * 65536 / b);
+}
+
+#endif

@@ -1,0 +1,131 @@
+// Binding wing32.dll: where it is loaded from, the ten entry points, and the
+// library references the driver keeps.
+#include "driver/wing_binding.h"
+#include "tests/driver/driver_fixture.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+using WinGBindingTest = DriverTest;
+
+const char* const kEntryNames[] = {
+    "WinGCreateDC",         "WinGRecommendDIBFormat",    "WinGCreateBitmap",
+    "WinGGetDIBPointer",    "WinGGetDIBColorTable",      "WinGSetDIBColorTable",
+    "WinGCreateHalftonePalette", "WinGCreateHalftoneBrush", "WinGBitBlt",
+    "WinGStretchBlt",
+};
+
+bool allEntriesBound() {
+  const WinGEntryPoints& w = driverState.wing;
+  return w.createDC && w.recommendDIBFormat && w.createBitmap && w.getDIBPointer &&
+         w.getDIBColorTable && w.setDIBColorTable && w.createHalftonePalette &&
+         w.createHalftoneBrush && w.bitBlt && w.stretchBlt;
+}
+
+TEST_F(WinGBindingTest, LoadsFromTheSystemDirectoryWithoutAnErrorBox) {
+  ASSERT_EQ(bindWinG(), 1);
+  EXPECT_NE(driverState.WinGLibrary, nullptr);
+  EXPECT_TRUE(allEntriesBound());
+  EXPECT_EQ(winsimLiveObjects("library"), 1);
+
+  const std::vector<std::string> lines = callLogLines();
+  const std::vector<std::string> names = loggedFunctions();
+  size_t load = 0;
+  while (load < names.size() && names[load] != "LoadLibraryA") ++load;
+  ASSERT_LT(load, names.size());
+  // The log writes the string as C source would.
+  EXPECT_NE(lines[load].find(R"("C:\\WINDOWS\\SYSTEM32\\wing32.dll")"), std::string::npos)
+      << lines[load];
+  // The error mode is set just before the load and restored just after it.
+  ASSERT_GE(load, 1u);
+  ASSERT_LT(load + 1, names.size());
+  EXPECT_EQ(names[load - 1], "SetErrorMode");
+  EXPECT_NE(lines[load - 1].find("0x00008000"), std::string::npos) << lines[load - 1];
+  EXPECT_EQ(names[load + 1], "SetErrorMode");
+  EXPECT_EQ(countCalls("GetProcAddress"), 10);
+  for (const char* name : kEntryNames) EXPECT_TRUE(logContains(name)) << name;
+
+  unbindWinG();
+  EXPECT_EQ(driverState.WinGLibrary, nullptr);
+  EXPECT_EQ(winsimLiveObjects("library"), 0);
+}
+
+TEST_F(WinGBindingTest, WithoutASystemDirectoryNothingIsLoaded) {
+  winsimFailCall("GetSystemDirectoryA", 1);
+  EXPECT_EQ(bindWinG(), 0);
+  EXPECT_EQ(driverState.WinGLibrary, nullptr);
+  EXPECT_EQ(countCalls("LoadLibraryA"), 0);
+  EXPECT_EQ(winsimLiveObjects("library"), 0);
+}
+
+TEST_F(WinGBindingTest, AMissingLibraryFailsQuietly) {
+  winsimSetLibraryPresent("wing32.dll", 0);
+  EXPECT_EQ(bindWinG(), 0);
+  EXPECT_EQ(driverState.WinGLibrary, nullptr);
+  EXPECT_EQ(countCalls("GetProcAddress"), 0);
+  EXPECT_EQ(winsimLiveObjects("library"), 0);
+}
+
+TEST_F(WinGBindingTest, AnyMissingEntryPointReleasesTheLibrary) {
+  for (size_t missing = 0; missing < 10; ++missing) {
+    SCOPED_TRACE(kEntryNames[missing]);
+    winsimReset();
+    winsimHideExport("wing32.dll", kEntryNames[missing]);
+    EXPECT_EQ(bindWinG(), 0);
+    EXPECT_EQ(driverState.WinGLibrary, nullptr);
+    // The lookup stops at the first missing name.
+    EXPECT_EQ(countCalls("GetProcAddress"), static_cast<int>(missing) + 1);
+    EXPECT_EQ(countCalls("FreeLibrary"), 1);
+    EXPECT_EQ(winsimLiveObjects("library"), 0);
+  }
+}
+
+TEST_F(WinGBindingTest, BindingAgainKeepsOneReference) {
+  ASSERT_EQ(bindWinG(), 1);
+  ASSERT_EQ(bindWinG(), 1);
+  EXPECT_EQ(winsimLiveObjects("library"), 1);
+  // A later binding that fails keeps the earlier one working.
+  winsimHideExport("wing32.dll", "WinGStretchBlt");
+  EXPECT_EQ(bindWinG(), 0);
+  EXPECT_NE(driverState.WinGLibrary, nullptr);
+  EXPECT_TRUE(allEntriesBound());
+  EXPECT_EQ(winsimLiveObjects("library"), 1);
+  unbindWinG();
+  EXPECT_EQ(winsimLiveObjects("library"), 0);
+  winsimClearCallLog();
+  unbindWinG();
+  EXPECT_EQ(countCalls("FreeLibrary"), 0);
+}
+
+TEST_F(WinGBindingTest, AProbeAndAnOpenThatBothBindLeaveOneReferenceUntilTheClose) {
+  winsimSetVersion(kWindows95);
+  TestHost host;
+  ASSERT_TRUE(host.attach("MSWindowsWinG"));
+  host.setOptions({{1001, 0}});
+  ASSERT_EQ(host.probe(), 1);
+  EXPECT_EQ(driverState.outputMode, 3);
+  ASSERT_EQ(host.open(), 1);
+  EXPECT_EQ(driverState.outputMode, 3);
+  EXPECT_EQ(winsimLiveObjects("library"), 1);
+  host.close();
+  EXPECT_EQ(winsimLiveObjects("library"), 0);
+  EXPECT_EQ(driverState.WinGLibrary, nullptr);
+}
+
+TEST_F(WinGBindingTest, AnOpenWithoutWinGReleasesWhatAProbeBound) {
+  winsimSetVersion(kWindows95);
+  TestHost host;
+  ASSERT_TRUE(host.attach("MSWindows"));
+  host.setOptions({{1001, 0}});
+  ASSERT_EQ(host.probe(), 1);
+  EXPECT_EQ(winsimLiveObjects("library"), 1);
+  host.setOptions({});
+  ASSERT_EQ(host.open(), 1);
+  EXPECT_EQ(driverState.outputMode, 2);
+  EXPECT_EQ(winsimLiveObjects("library"), 0);
+  winsimClearCallLog();
+  host.close();
+  EXPECT_EQ(countCalls("FreeLibrary"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The raster operations as a host reaches them: through an opened device's
+// slots, in each output mode the open can choose.
+#include <memory>
+
+#include "tests/raster/raster_test_support.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+class RasterSlotsTest : public RasterTest {
+ protected:
+  void SetUp() override {
+    RasterTest::SetUp();
+    objects_ = winsimLiveObjects(nullptr);
+  }
+  void expectEverythingReleased() {
+    EXPECT_EQ(newBlocks(), 0);
+    EXPECT_EQ(winsimLiveObjects(nullptr), objects_);
+  }
+  int objects_ = 0;
+};
+
+enum class Storage { MemoryDib, DibSection, WinGTopDown, WinGBottomUp };
+
+struct OpenCase {
+  const char* device;
+  std::vector<OpenOption> options;
+  int recommended;  // the orientation WinG recommends
+  Storage storage;
+};
+
+TEST_F(RasterSlotsTest, EachOutputModeMakesItsStorageAndDrawsIntoIt) {
+  const OpenCase cases[] = {
+      {"MSWindows", {}, -1, Storage::DibSection},
+      {"MSWindows", {{1000, 0}}, -1, Storage::MemoryDib},
+      {"MSWindowsWinG", {}, -1, Storage::WinGTopDown},
+      {"MSWindowsWinG", {}, 1, Storage::WinGBottomUp},
+      {"MSWindowsWinG", {{1003, -5}}, 1, Storage::WinGTopDown},
+      {"MSWindowsWinG", {{1003, 9}}, -1, Storage::WinGBottomUp},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.device << " with " << c.options.size()
+                                    << " options, WinG recommends " << c.recommended);
+    winsimSetWinGOrientation(c.recommended);
+    {
+      TestHost host;
+      ASSERT_TRUE(host.attach(c.device));
+      host.options() = c.options;
+      ASSERT_EQ(host.open(), 1);
+      DeviceRecord* device = host.device();
+      HostRaster* made = host.createRaster(37, 20);
+      ASSERT_NE(made, nullptr);
+      Raster& raster = made->raster;
+      Image& image = made->image;
+      const RasterBacking* backing = image.backing;
+      ASSERT_NE(backing, nullptr);
+      EXPECT_EQ(image.imageWidth, 40);
+      EXPECT_EQ(image.imageHeight, 20);
+      EXPECT_EQ(image.imageDepth, 8);
+      const bool topDown = c.storage == Storage::WinGTopDown;
+      EXPECT_EQ(image.stride, topDown ? 40 : -40);
+      EXPECT_EQ(image.pixels, topDown ? backing->bits : backing->bits + 19 * 40);
+      EXPECT_EQ((image.imageFlags & kImageBottomUpWinG) != 0, c.storage == Storage::WinGBottomUp);
+      if (c.storage == Storage::MemoryDib) {
+        EXPECT_EQ(raster.deviceHandle, backing->bitmapInfo);
+        EXPECT_EQ(backing->dc, nullptr);
+      } else {
+        EXPECT_EQ(raster.deviceHandle, backing->dc);
+        EXPECT_NE(backing->bitmap, nullptr);
+      }
+
+      // Render begin, a fill beside kept content, a depth clear.
+      raster.windowX = 3;
+      raster.projection = 2;
+      device->renderBegin(&raster, 0);
+      EXPECT_EQ(driverState.currentRowTable, raster.rowTable);
+      EXPECT_EQ(driverState.handlerMask, 5);
+      LocalRaster colour;
+      colour.raster.colourIndex = 77;
+      PixelRect all = {0, 0, 37, 20};
+      device->fillRect(&colour.raster, &all);
+      colour.raster.colourIndex = 12;
+      PixelRect inner = {5, 2, 9, 3};
+      device->fillRect(&colour.raster, &inner);
+      for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 37; ++x) {
+          const bool inside = x >= 5 && x < 14 && y >= 2 && y < 5;
+          ASSERT_EQ(raster.rowTable[y][x], inside ? 12 : 77) << x << "," << y;
+        }
+      }
+      for (int i = 0; i < 37 * 20; ++i) driverState.zBuffer[i] = 0xFFFFFFFFu;
+      PixelRect depth = {1, 1, 3, 2};
+      device->clearDepthRect(&depth);
+      const int32_t zWidth = driverState.zBufferPitch / 4;
+      EXPECT_EQ(driverState.zBuffer[zWidth + 0], 0xFFFFFFFFu);
+      EXPECT_EQ(driverState.zBuffer[zWidth + 1], 0u);
+      EXPECT_EQ(driverState.zBuffer[2 * zWidth + 3], 0u);
+      EXPECT_EQ(driverState.zBuffer[2 * zWidth + 4], 0xFFFFFFFFu);
+    }
+    expectEverythingReleased();
+  }
+}
+
+TEST_F(RasterSlotsTest, CopySlotsMovePixelsInAndOut) {
+  {
+    TestHost host;
+    ASSERT_EQ(host.attachAndOpen("MSWindows"), 1);
+    DeviceRecord* device = host.device();
+    HostRaster* made = host.createRaster(8, 4);
+    ASSERT_NE(made, nullptr);
+    device->renderBegin(&made->raster, 0);
+
+    uint8_t sourcePixels[4][8];
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 8; ++x) sourcePixels[y][x] = static_cast<uint8_t>(16 * y + x);
+    }
+    Image source{};
+    source.pixels = &sourcePixels[0][0];
+    source.stride = 8;
+    CopySource from{};
+    from.image = &source;
+    PixelRect whole = {0, 0, 8, 4};
+    device->copyRect(&from, &whole, 0, 0);
+
+    uint8_t outPixels[4][8] = {};
+    Image out{};
+    out.pixels = &outPixels[0][0];
+    out.stride = 8;
+    EXPECT_EQ(device->copyRasterToImage(&made->raster, &out), &out);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(outPixels[y][x], sourcePixels[y][x]) << x << "," << y;
+    }
+    void* block = heapAlloc(16);
+    device->releaseBlock(&block);
+  }
+  expectEverythingReleased();
+}
+
+TEST_F(RasterSlotsTest, TheZBufferCoversTheLargestRasterSoFar) {
+  {
+    TestHost host;
+    ASSERT_EQ(host.attachAndOpen("MSWindows"), 1);
+    HostRaster* wide = host.createRaster(640, 100);
+    ASSERT_NE(wide, nullptr);
+    HostRaster* tall = host.createRaster(100, 480);
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(driverState.zBufferPitch, 640 * 4);
+    EXPECT_EQ(driverState.zBufferRows, 480);
+    host.destroyRaster(wide);
+    host.destroyRaster(tall);
+    EXPECT_EQ(driverState.zBufferRows, 480);
+  }
+  expectEverythingReleased();
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "tests/render/render_fixture.h"
+
+#include <cstring>
+
+#include "platform/winsim.h"
+#include "render/dither_tables.h"
+#include "render/reciprocal_table.h"
+
+namespace {
+constexpr uint8_t kGuardByte = 0xA5;
+constexpr size_t kShadeTableSize = 4640;
+}  // namespace
+
+RenderTarget::RenderTarget(int width, int height, int columnPhase, int rowPhase)
+    : width_(width), height_(height), pitch_(width + 2 * kGuard) {
+  storage_.assign(static_cast<size_t>(pitch_) * (height + 2), kGuardByte);
+  for (int y = 0; y < height; ++y) {
+    rows_.push_back(storage_.data() + static_cast<size_t>(y + 1) * pitch_ + kGuard);
+  }
+  clear();
+  zBuffer_.assign(static_cast<size_t>(width) * height, 0);
+  shadeBlock_.assign(kShadeTableSize + 256, 0);
+  uint8_t* shade = reinterpret_cast<uint8_t*>(
+      (reinterpret_cast<uintptr_t>(shadeBlock_.data()) & ~uintptr_t{0xFF}) + 256);
+  for (size_t k = 0; k < kShadeTableSize; ++k) shade[k] = static_cast<uint8_t>(k & 0xFF);
+  reciprocal_.assign(kReciprocalRows * kReciprocalColumns, 0);
+  fillReciprocalTable(reciprocal_.data());
+
+  DriverState& s = driverState;
+  s.currentRowTable = rows_.data();
+  s.currentPitch = pitch_;
+  s.clipLimitX = width << 16;
+  s.clipLimitY = height << 16;
+  s.zBuffer = zBuffer_.data();
+  s.zBufferPitch = width * 4;
+  s.zBufferRows = height;
+  s.shadeTable = shade;
+  s.reciprocalTable = reciprocal_.data();
+  s.handlerMask = 7;
+  s.ColumnDither = DitherColumnTableA + columnPhase;
+  s.RowDither = DitherRowTableA + rowPhase;
+  s.ColumnDitherB = DitherColumnTableB + columnPhase;
+  s.RowDitherB = DitherRowTableB + rowPhase;
+  spanCopies.ColumnDither = s.ColumnDither;
+  spanCopies.ColumnDitherB = s.ColumnDitherB;
+  spanCopies.currentPitch = pitch_;
+}
+
+RenderTarget::~RenderTarget() {
+  DriverState& s = driverState;
+  s.currentRowTable = nullptr;
+  s.zBuffer = nullptr;
+  s.shadeTable = nullptr;
+  s.reciprocalTable = nullptr;
+}
+
+void RenderTarget::clear(uint8_t value) {
+  for (int y = 0; y < height_; ++y) std::memset(rows_[static_cast<size_t>(y)], value, width_);
+}
+
+void RenderTarget::clearDepth(uint32_t value) { zBuffer_.assign(zBuffer_.size(), value); }
+
+std::string RenderTarget::rowMask(int y) {
+  std::string text;
+  for (int x = 0; x < width_; ++x) text += pixel(x, y) == kBackground ? '.' : 'X';
+  return text;
+}
+
+std::vector<std::string> RenderTarget::mask() {
+  std::vector<std::string> rows;
+  for (int y = 0; y < height_; ++y) rows.push_back(rowMask(y));
+  return rows;
+}
+
+int RenderTarget::guardDamage() const {
+  int damaged = 0;
+  for (size_t k = 0; k < storage_.size(); ++k) {
+    const int row = static_cast<int>(k / pitch_) - 1;
+    const int column = static_cast<int>(k % pitch_) - kGuard;
+    const bool inside = row >= 0 && row < height_ && column >= 0 && column < width_;
+    if (!inside && storage_[k] != kGuardByte) ++damaged;
+  }
+  return damaged;
+}
+
+int RenderTarget::drawnCount() {
+  int drawn = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) drawn += pixel(x, y) != kBackground;
+  }
+  return drawn;
+}
+
+TestPolygon::TestPolygon(std::vector<VertexRecord> vertices, int32_t colour, int32_t light,
+                         uint8_t renderFlags, uint8_t opacity)
+    : vertices_(std::move(vertices)) {
+  material_.colour = colour;
+  material_.renderFlags = renderFlags;
+  material_.opacity = opacity;
+  const size_t count = vertices_.size();
+  storage_.assign((polygonRecordSize(static_cast<int>(count)) + 3) / 4, 0);
+  PolygonRecord* polygon = record();
+  polygon->material = &material_;
+  polygon->light = light;
+  polygon->vertexCount = static_cast<uint8_t>(count);
+  for (size_t k = 0; k < count; ++k) polygonVertices(polygon)[k] = &vertices_[k];
+}
+
+void RenderTest::SetUp() {
+  winsimReset();
+  savedState_ = std::make_unique<DriverState>(driverState);
+  savedBlock_ = spanBlock;
+  savedCopies_ = spanCopies;
+}
+
+void RenderTest::TearDown() {
+  driverState = *savedState_;
+  spanBlock = savedBlock_;
+  spanCopies = savedCopies_;
+}
