@@ -112,6 +112,37 @@ void BM_BruteForce(benchmark::State& state) {
 }
 BENCHMARK(BM_BruteForce)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond);
 
+// The linear search reading each candidate's colour as the matcher does,
+// through the palette arrays and GammaDecodeTable.
+void BM_BruteForceDecoding(benchmark::State& state) {
+  setUpDefaultPalette(static_cast<float>(state.range(0)) / 10.0f);
+  const MatchLeaf* root = reinterpret_cast<const MatchLeaf*>(driverState.matchTree);
+  const std::vector<uint8_t> list(root->candidates, root->candidates + root->head.count);
+  const uint8_t* q = randomQueries().data();
+  for (auto _ : state) {
+    int32_t sum = 0;
+    for (int i = 0; i < kQueries; ++i) {
+      const uint8_t* p = q + 3 * i;
+      int32_t best = -1;
+      int32_t bestDistance = INT32_MAX;
+      for (uint8_t index : list) {
+        const DecodedColour c = decodedPaletteColour(index);
+        const int32_t r = p[0] - c.red, g = p[1] - c.green, b = p[2] - c.blue;
+        const int32_t d = r * r + g * g + b * b;
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = index;
+        }
+      }
+      sum += best;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+  releaseMatchTree();
+}
+BENCHMARK(BM_BruteForceDecoding)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond);
+
 // The rebuild of the gamma tables and the candidate list, after a grown tree.
 void BM_PrepareMatching(benchmark::State& state) {
   setUpDefaultPalette(2.2f);
@@ -134,7 +165,9 @@ int main(int argc, char** argv) {
       std::printf(
           "bench_colour_match: nearest-colour matching on the default palette.\n"
           "  BM_MatchColour/G   matchColour on 1,000,000 random queries from a fresh tree\n"
-          "  BM_BruteForce/G    a linear search over the same candidates\n"
+          "  BM_MatchColourGrown/G  the same queries on the tree they grew\n"
+          "  BM_BruteForce/G    a linear search over the same candidates, decoded beforehand\n"
+          "  BM_BruteForceDecoding/G  the linear search decoding each candidate as matchColour does\n"
           "  BM_PrepareMatching rebuilding gamma tables and candidates after a grown tree\n"
           "G is the gamma times 10. Google Benchmark options follow:\n\n");
       break;

@@ -20,7 +20,8 @@ struct ShowSetup {
 };
 
 // Mode 1: forced memory DIB; mode 2: DIB section; mode 3: the WinG device.
-const ShowSetup kModes[] = {{"MSWindows", {1000, 0}}, {"MSWindows", {1, 0}}, {"MSWindowsWinG", {1, 0}}};
+const ShowSetup kModes[] = {
+    {"MSWindows", {1000, 0}}, {"MSWindows", {1, 0}}, {"MSWindowsWinG", {1, 0}}};
 
 template <class ShowFn>
 void runShow(benchmark::State& state, int mode, ShowFn show) {
@@ -49,26 +50,29 @@ void runShow(benchmark::State& state, int mode, ShowFn show) {
 }
 
 void BM_RasterShow(benchmark::State& state) {
-  runShow(state, static_cast<int>(state.range(0)), [](TestHost& host, HostRaster* raster, PixelRect* rect, HDC dc) {
-    return host.device()->rasterShow(&raster->raster, rect, dc);
-  });
+  runShow(state, static_cast<int>(state.range(0)),
+          [](TestHost& host, HostRaster* raster, PixelRect* rect, HDC dc) {
+            return host.device()->rasterShow(&raster->raster, rect, dc);
+          });
 }
 
 // The same copy made directly with the platform call the mode uses.
 void BM_PlatformBlit(benchmark::State& state) {
-  runShow(state, static_cast<int>(state.range(0)), [](TestHost&, HostRaster* raster, PixelRect* rect, HDC dc) {
-    const RasterBacking* backing = raster->image.backing;
-    switch (driverState.outputMode) {
-      case 1:
-        return SetDIBitsToDevice(dc, 0, 0, rect->width, rect->height, 0, 0, 0, kHeight, backing->bits,
-                                 backing->bitmapInfo,
-                                 driverState.paletteDevice ? DIB_PAL_COLORS : DIB_RGB_COLORS);
-      case 2:
-        return BitBlt(dc, 0, 0, rect->width, rect->height, backing->dc, 0, 0, SRCCOPY);
-      default:
-        return driverState.wing.bitBlt(dc, 0, 0, rect->width, rect->height, backing->dc, 0, 0);
-    }
-  });
+  runShow(
+      state, static_cast<int>(state.range(0)),
+      [](TestHost&, HostRaster* raster, PixelRect* rect, HDC dc) {
+        const RasterBacking* backing = raster->image.backing;
+        switch (driverState.outputMode) {
+          case 1:
+            return SetDIBitsToDevice(dc, 0, 0, rect->width, rect->height, 0, 0, 0, kHeight,
+                                     backing->bits, backing->bitmapInfo,
+                                     driverState.paletteDevice ? DIB_PAL_COLORS : DIB_RGB_COLORS);
+          case 2:
+            return BitBlt(dc, 0, 0, rect->width, rect->height, backing->dc, 0, 0, SRCCOPY);
+          default:
+            return driverState.wing.bitBlt(dc, 0, 0, rect->width, rect->height, backing->dc, 0, 0);
+        }
+      });
 }
 
 BENCHMARK(BM_RasterShow)->ArgName("mode")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 // The colour word: which ShadeTable ramp and level show an RGB colour. Hue is
-// cut into 36 steps, saturation into quarters; colours of little saturation
-// (or too dark to have a hue) use the grey ramp.
+// cut into 36 steps, saturation into quarters; colours whose components lie
+// close together, or whose saturation is below one eighth, use the grey ramp.
 #include <cstring>
 
 #include "colour/shade.h"
@@ -52,7 +52,8 @@ HsvFixed rgbToHsvFixed(int32_t red, int32_t green, int32_t blue) {
 }
 
 int32_t colourWordOfRgb(int32_t red, int32_t green, int32_t blue) {
-  const HsvFixed hsv = rgbToHsvFixed(clampComponent(red), clampComponent(green), clampComponent(blue));
+  const HsvFixed hsv =
+      rgbToHsvFixed(clampComponent(red), clampComponent(green), clampComponent(blue));
   const int32_t s = saturationStep(hsv.saturation);
   if (hsv.hue >= 0 && s >= 0) {
     int32_t level = (hsv.value * 24) >> 16;

@@ -8,8 +8,8 @@
 #include "driver/state.h"
 
 namespace {
-constexpr double kLevelStep = 0.03225806451612903;   // 1/31
-constexpr double kHalfPi = 3.1415926 * 0.5;          // the pi the curve was tuned with
+constexpr double kLevelStep = 0.03225806451612903;  // 1/31
+constexpr double kHalfPi = 3.1415926 * 0.5;         // this pi, not a full-precision one
 }  // namespace
 
 bool validShadeKnee(float knee) { return knee > 0.0f && knee < 1.0f; }
@@ -29,7 +29,8 @@ LevelBlend levelBlend(float h) {
     blend.a = wrapShiftRight8(wrapAdd(w, 128));
     blend.b = wrapShiftRight8(wrapSub(65664, w));
   } else {
-    const int32_t f = truncToInt32((static_cast<double>(h) - knee) * (1.0 / (1.0 - knee)) * 65536.0);
+    const int32_t f =
+        truncToInt32((static_cast<double>(h) - knee) * (1.0 / (1.0 - knee)) * 65536.0);
     blend.dark = false;
     blend.white = static_cast<int32_t>(static_cast<uint32_t>(wrapAdd(f, 128)) & ~0xFFu);
     blend.a = wrapShiftRight8(wrapAdd(wrapSub(65536, f), 128));
@@ -38,7 +39,9 @@ LevelBlend levelBlend(float h) {
 }
 
 void darkColourWeights(int32_t* weights) {
-  for (int c = 0; c < 3; ++c) weights[c] = wrapShiftRight8(wrapAdd(driverState.host->darkColour[c], 128));
+  for (int c = 0; c < 3; ++c) {
+    weights[c] = wrapShiftRight8(wrapAdd(driverState.host->darkColour[c], 128));
+  }
 }
 
 int32_t blendComponent(const LevelBlend& blend, int32_t component, int32_t darkWeight) {

@@ -1,4 +1,5 @@
 // The MatchTree: candidate list, lazy splitting and the nearest-colour search.
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -46,20 +47,42 @@ bool isMatchable(int32_t index) {
   return (driverState.MatchableEntries[index >> 5] >> (index & 31)) & 1u;
 }
 
-// Child number of `rgb` in a box cut at its midpoints; narrows the box to it.
-// Every box is an aligned power-of-two cube, so the test against a midpoint
-// is one bit of each component: with queries in random order the compares
-// would mispredict, the bits do not.
-int childOf(const uint8_t* rgb, MatchBox* box) {
-  const int32_t half = (box->redHigh - box->redLow) >> 1;
-  const int32_t up[3] = {(rgb[0] & half) != 0, (rgb[1] & half) != 0, (rgb[2] & half) != 0};
-  box->redLow += up[0] * half;
-  box->redHigh -= (1 - up[0]) * half;
-  box->greenLow += up[1] * half;
-  box->greenHigh -= (1 - up[1]) * half;
-  box->blueLow += up[2] * half;
-  box->blueHigh -= (1 - up[2]) * half;
-  return up[0] | (up[1] << 1) | (up[2] << 2);
+// Every box is an aligned power-of-two cube: at depth d (d cuts below the
+// root) it is 256 >> d wide on each axis and holds the query's upper d bits.
+// So the box need not be carried down the tree, and the test against the
+// midpoint, p >= (low + high) >> 1, is bit 7 - d of each component. A
+// query's whole path is those bits interleaved: child number at depth d =
+// (path >> 3 * (7 - d)) AND 7.
+struct SpreadTable {
+  uint32_t bits[256];
+};
+
+constexpr SpreadTable makeSpreadTable() {
+  SpreadTable table = {};
+  for (uint32_t v = 0; v < 256; ++v) {
+    uint32_t spread = 0;
+    for (uint32_t bit = 0; bit < 8; ++bit) spread |= ((v >> bit) & 1u) << (3 * bit);
+    table.bits[v] = spread;
+  }
+  return table;
+}
+
+constexpr SpreadTable kSpreadBits = makeSpreadTable();
+
+inline uint32_t pathOf(const uint8_t* rgb) {
+  return kSpreadBits.bits[rgb[0]] | (kSpreadBits.bits[rgb[1]] << 1) |
+         (kSpreadBits.bits[rgb[2]] << 2);
+}
+
+inline int childAt(uint32_t path, int depth) {
+  return static_cast<int>((path >> (3 * (7 - depth))) & 7u);
+}
+
+MatchBox boxAt(const uint8_t* rgb, int depth) {
+  const int32_t width = 256 >> depth;
+  const int32_t mask = ~(width - 1);
+  const int32_t red = rgb[0] & mask, green = rgb[1] & mask, blue = rgb[2] & mask;
+  return {red, red + width, green, green + width, blue, blue + width};
 }
 
 // Box of child `child` of `box`.
@@ -92,30 +115,46 @@ MatchNode* splitLeaf(const MatchLeaf* leaf, const MatchBox& box) {
   return node;
 }
 
-// |p - a|^2 < |p - b|^2, exactly: the difference of the squares factors
-// into one product per channel.
-inline bool nearer(const uint8_t* p, const DecodedColour& a, const DecodedColour& b) {
-  const int32_t red = (2 * p[0] - a.red - b.red) * (b.red - a.red);
-  const int32_t green = (2 * p[1] - a.green - b.green) * (b.green - a.green);
-  const int32_t blue = (2 * p[2] - a.blue - b.blue) * (b.blue - a.blue);
-  return red + green + blue < 0;
-}
-
-// First of the equally nearest candidates in list order.
+// First of the equally nearest candidates in list order. "A is nearer than
+// B" is |p - A|^2 < |p - B|^2, both exact in 32 bits, so the search
+// compares squared distances and keeps the first of the least.
 int32_t searchLeaf(const MatchLeaf* leaf, const uint8_t* rgb) {
+  const int32_t red = rgb[0], green = rgb[1], blue = rgb[2];
   const uint8_t* list = leaf->candidates;
-  uint8_t best = list[0];
-  DecodedColour bestColour = decodedPaletteColour(best);
-  for (int32_t k = 1; k < leaf->head.count; ++k) {
-    const DecodedColour colour = decodedPaletteColour(list[k]);
+  const uint8_t* end = list + leaf->head.count;
+  int32_t best = -1;
+  int32_t bestDistance = INT32_MAX;  // above any distance, so the first candidate is taken
+  for (; list != end; ++list) {
+    const DecodedColour c = decodedPaletteColour(*list);
+    const int32_t dr = red - c.red, dg = green - c.green, db = blue - c.blue;
+    const int32_t distance = dr * dr + dg * dg + db * db;
     // Selects without a branch: which candidate wins is data, not pattern.
-    const bool better = nearer(rgb, colour, bestColour);
-    best = better ? list[k] : best;
-    bestColour.red = better ? colour.red : bestColour.red;
-    bestColour.green = better ? colour.green : bestColour.green;
-    bestColour.blue = better ? colour.blue : bestColour.blue;
+    const bool nearer = distance < bestDistance;
+    best = nearer ? *list : best;
+    bestDistance = nearer ? distance : bestDistance;
   }
   return best;
+}
+
+// The query's path where it ends in a leaf too large to search: split it
+// (and then its children on the path) while the depth budget lasts.
+int32_t splitAndMatch(const uint8_t* rgb, uint32_t path) {
+  int depth = 0;
+  MatchElement** slot = &driverState.matchTree;
+  while (depth < kMatchDepthBudget && !isMatchLeaf(*slot)) {
+    slot = &asNode(*slot)->children[childAt(path, depth)];
+    ++depth;
+  }
+  while (depth < kMatchDepthBudget && (*slot)->count > kMatchLeafLimit) {
+    MatchLeaf* leaf = asLeaf(*slot);
+    MatchNode* node = splitLeaf(leaf, boxAt(rgb, depth));
+    if (!node) break;  // answered from the unsplit leaf
+    freeLeaf(leaf);
+    *slot = &node->head;
+    slot = &node->children[childAt(path, depth)];
+    ++depth;
+  }
+  return searchLeaf(asLeaf(*slot), rgb);
 }
 
 }  // namespace
@@ -152,26 +191,17 @@ void prepareMatching() {
 }
 
 int32_t matchColour(const uint8_t* rgb) {
-  if (!driverState.matchTree || !rgb) return -1;
-
-  MatchBox box = kMatchRootBox;
-  int budget = kMatchDepthBudget;
-  MatchElement** slot = &driverState.matchTree;
-
-  while (budget > 0 && !isMatchLeaf(*slot)) {
-    --budget;
-    slot = &asNode(*slot)->children[childOf(rgb, &box)];
+  MatchElement* element = driverState.matchTree;
+  if (!element || !rgb) return -1;
+  const uint32_t path = pathOf(rgb);
+  // Each descent spends one of the depth budget.
+  int depth = 0;
+  while (depth < kMatchDepthBudget && !isMatchLeaf(element)) {
+    element = asNode(element)->children[childAt(path, depth)];
+    ++depth;
   }
-
-  while (budget > 0 && (*slot)->count > kMatchLeafLimit) {
-    --budget;
-    MatchLeaf* leaf = asLeaf(*slot);
-    MatchNode* node = splitLeaf(leaf, box);
-    if (!node) break;  // answered from the unsplit leaf
-    freeLeaf(leaf);
-    *slot = &node->head;
-    slot = &node->children[childOf(rgb, &box)];
+  if (depth < kMatchDepthBudget && element->count > kMatchLeafLimit) {
+    return splitAndMatch(rgb, path);
   }
-
-  return searchLeaf(asLeaf(*slot), rgb);
+  return searchLeaf(asLeaf(element), rgb);
 }

@@ -2,7 +2,7 @@
 // colour word of an RGB colour.
 //
 // ShadeTable (depth 8): 145 ramps of 32 palette indices. Ramp 4q + s holds
-// hue step q (0..35, tenths of a sector) at saturation (s + 1) / 4; ramps
+// hue step q (0..35, ten degrees each) at saturation (s + 1) / 4; ramps
 // with an odd s are stored mirrored (level L at 31 - L) so that bit 5 of a
 // colour word says "read from the far end". Ramp 144 is grey.
 // TextureShadeTable: depth 8, [level * 256 + index] the lit palette index;
@@ -15,12 +15,9 @@
 constexpr int32_t kShadeLevels = 32;
 constexpr int32_t kHueSteps = 36;
 constexpr int32_t kSaturationSteps = 4;
-constexpr int32_t kShadeRampCount = kHueSteps * kSaturationSteps + 1;   // 145
-constexpr int32_t kShadeTableSize = kShadeRampCount * kShadeLevels;     // 4640
+constexpr int32_t kShadeRampCount = kHueSteps * kSaturationSteps + 1;  // 145
+constexpr int32_t kShadeTableSize = kShadeRampCount * kShadeLevels;    // 4640
 constexpr int32_t kGreyRampOffset = 4608;
-constexpr int32_t kMirroredRampBit = 0x20;
-constexpr int32_t kTextureShadeTableSize8 = kShadeLevels * 256;         // 8192
-constexpr int32_t kTextureShadeTableSize16 = kShadeLevels * 32;         // 1024
 
 // Rebuilds both tables for the current depth, palette, gamma, matchable
 // entries, light curve and knee. Does nothing at depths without tables.

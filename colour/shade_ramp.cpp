@@ -16,7 +16,8 @@ void buildShadeRamp(float hue, float saturation, uint8_t* rgb) {
       const float value = static_cast<float>((0.8 / knee) * h);
       hsvToRgb(hue, saturation, value, &out[0], &out[1], &out[2]);
       const LevelBlend blend = levelBlend(h);
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(blendComponent(blend, out[c], dark[c]));
+      for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<uint8_t>(blendComponent(blend, out[c], dark[c]));
     } else {
       const double above = static_cast<double>(h) - knee;
       const float value = static_cast<float>(0.8 + (0.2 / (1.0 - knee)) * above);

@@ -7,12 +7,12 @@
 #include "driver/state.h"
 
 namespace {
-constexpr float kHueStepSize = 0.027777778f;         // 1/36
-constexpr float kDarkChannelScale = 0.04347826f;     // 1/23, per level below 24
-constexpr double kBrightChannelScale = 0.14285714285714285;   // 1/7, per level from 24
+constexpr float kHueStepSize = 0.027777778f;                 // 1/36
+constexpr float kDarkChannelScale = 0.04347826f;             // 1/23, per level below 24
+constexpr double kBrightChannelScale = 0.14285714285714285;  // 1/7, per level from 24
 
 uint8_t matchedIndex(MatchColourFn match, const uint8_t* rgb) {
-  return static_cast<uint8_t>(match(rgb));   // -1 (no candidates) is stored as 255
+  return static_cast<uint8_t>(match(rgb));  // -1 (no candidates) is stored as 255
 }
 
 void buildRamps(MatchColourFn match, uint8_t* shadeTable) {
@@ -36,12 +36,15 @@ void buildRamps(MatchColourFn match, uint8_t* shadeTable) {
 // Row L, entry k: palette entry k lit at level L, matched in linear intensity.
 void buildLitEntries(MatchColourFn match, uint8_t* textureShadeTable) {
   LevelBlend blends[kShadeLevels];
-  for (int32_t level = 0; level < kShadeLevels; ++level) blends[level] = levelBlend(lightCurve(level));
+  for (int32_t level = 0; level < kShadeLevels; ++level) {
+    blends[level] = levelBlend(lightCurve(level));
+  }
   int32_t dark[3];
   darkColourWeights(dark);
   const DriverState& s = driverState;
   for (int32_t k = 0; k < 256; ++k) {
-    const int32_t decoded[3] = {s.GammaDecodeTable[s.PaletteRed[k]], s.GammaDecodeTable[s.PaletteGreen[k]],
+    const int32_t decoded[3] = {s.GammaDecodeTable[s.PaletteRed[k]],
+                                s.GammaDecodeTable[s.PaletteGreen[k]],
                                 s.GammaDecodeTable[s.PaletteBlue[k]]};
     for (int32_t level = 0; level < kShadeLevels; ++level) {
       uint8_t lit[3];

@@ -9,11 +9,6 @@ namespace {
 
 const char kDeviceType[] = "Windows";
 
-bool writeAnswer(void* out, int32_t value) {
-  *static_cast<int32_t*>(out) = value;
-  return true;
-}
-
 // The largest Image of the host's rasters, or false for an empty list.
 bool largestRaster(int32_t* width, int32_t* height) {
   const HostContext* host = driverState.host;
@@ -61,41 +56,48 @@ int32_t setStretch(const void* data, int32_t size) {
 
 int32_t deviceQuery(int32_t code, void* out, int32_t size) {
   const DriverState& s = driverState;
-  // Code 16 takes the size as unsigned, the others as signed.
-  if (code == 16) {
-    return static_cast<uint32_t>(size) >= 4 && writeAnswer(out, s.zBufferEnabled) ? 1 : 0;
-  }
-  const bool room = size >= 4;
+  int32_t value = 0;
+  bool answered = true;
   switch (code) {
     case 3:
-      return room && writeAnswer(out, s.paletteDevice ? 1 : 0) ? 1 : 0;
+      value = s.paletteDevice ? 1 : 0;
+      break;
     case 4:
-      return room && s.paletteDevice &&
-                     writeAnswer(out, static_cast<int32_t>(
-                                          reinterpret_cast<uintptr_t>(s.paletteHandle)))
-                 ? 1
-                 : 0;
+      answered = s.paletteDevice != 0;
+      value = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.paletteHandle));
+      break;
     case 5:
-      return room && s.indexedRaster && writeAnswer(out, 256) ? 1 : 0;
     case 6:
-      return room && s.indexedRaster && writeAnswer(out, 10) ? 1 : 0;
     case 7:
-      return room && s.indexedRaster && writeAnswer(out, 245) ? 1 : 0;
+      // Palette size, first and last entry the host may set.
+      answered = s.indexedRaster != 0;
+      value = code == 5 ? 256 : (code == 6 ? 10 : 245);
+      break;
     case 12:
-      return room && writeAnswer(out, static_cast<int32_t>(
-                                          reinterpret_cast<uintptr_t>(kDeviceType)))
-                 ? 1
-                 : 0;
+      value = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kDeviceType));
+      break;
+    case 16:
+      value = s.zBufferEnabled;
+      break;
     case 1000:
     case 1001:
-      return room && writeAnswer(out, s.outputMode == 1 ? 1 : 0) ? 1 : 0;
+      value = s.outputMode == 1 ? 1 : 0;
+      break;
     case 1002:
-      return room && writeAnswer(out, s.outputMode == 3 ? 1 : 0) ? 1 : 0;
+      value = s.outputMode == 3 ? 1 : 0;
+      break;
     case 1003:
-      return room && s.paletteDevice && writeAnswer(out, s.paletteBackground) ? 1 : 0;
+      answered = s.paletteDevice != 0;
+      value = s.paletteBackground;
+      break;
     default:
       return s.previousQuery ? s.previousQuery(code, out, size) : 0;
   }
+  // Code 16 takes the size as unsigned, the others as signed.
+  const bool room = code == 16 ? static_cast<uint32_t>(size) >= 4 : size >= 4;
+  if (!answered || !room) return 0;
+  *static_cast<int32_t*>(out) = value;
+  return 1;
 }
 
 int32_t deviceControl(int32_t code, int32_t value, void* data, int32_t size) {

@@ -26,8 +26,7 @@ HPALETTE createLogicalPalette() {
     entries[i].peRed = s.PaletteRed[i];
     entries[i].peGreen = s.PaletteGreen[i];
     entries[i].peBlue = s.PaletteBlue[i];
-    entries[i].peFlags =
-        (i >= kFirstDriverEntry && i <= kLastDriverEntry) ? PC_NOCOLLAPSE : 0;
+    entries[i].peFlags = (i >= kFirstDriverEntry && i <= kLastDriverEntry) ? PC_NOCOLLAPSE : 0;
   }
   HPALETTE handle = CreatePalette(palette);
   heapFree(block);

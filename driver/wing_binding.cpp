@@ -9,9 +9,15 @@ const char kWinGFileName[] = "\\wing32.dll";
 
 // In the order they are bound; all ten must be there.
 const char* const kWinGEntryNames[] = {
-    "WinGCreateDC",           "WinGRecommendDIBFormat",   "WinGCreateBitmap",
-    "WinGGetDIBPointer",      "WinGGetDIBColorTable",     "WinGSetDIBColorTable",
-    "WinGCreateHalftonePalette", "WinGCreateHalftoneBrush", "WinGBitBlt",
+    "WinGCreateDC",
+    "WinGRecommendDIBFormat",
+    "WinGCreateBitmap",
+    "WinGGetDIBPointer",
+    "WinGGetDIBColorTable",
+    "WinGSetDIBColorTable",
+    "WinGCreateHalftonePalette",
+    "WinGCreateHalftoneBrush",
+    "WinGBitBlt",
     "WinGStretchBlt",
 };
 
@@ -20,8 +26,8 @@ const char* const kWinGEntryNames[] = {
 bool systemLibraryPath(char (&path)[MAX_PATH]) {
   constexpr UINT nameLength = sizeof(kWinGFileName) - 1;
   const UINT length = GetSystemDirectoryA(path, MAX_PATH);
-  // 0 is failure; a result of MAX_PATH or more is the size the directory
-  // would have needed.
+  // 0 is failure; a larger result is either a directory too long to take
+  // the file name or the buffer size the directory would have needed.
   if (length == 0 || length >= MAX_PATH - nameLength) return false;
   for (UINT i = 0; i <= nameLength; ++i) path[length + i] = kWinGFileName[i];
   return true;

@@ -29,11 +29,12 @@ const uint8_t* sourceRow(const Image* source, int32_t y) {
 
 // kIndexed: the source holds indices into its own palette, else RGB triples.
 template <PixelFormat kFormat, bool kIndexed>
-void convertRow(const uint8_t* source, const uint8_t* palette, uint8_t* destination, int32_t width) {
+void convertRow(const uint8_t* source, const uint8_t* palette, uint8_t* destination,
+                int32_t width) {
   for (int32_t x = 0; x < width; ++x) {
     const uint8_t* rgb = kIndexed ? palette + 3 * source[x] : source + 3 * x;
     const uint16_t word = packPixel<kFormat>(rgb[0], rgb[1], rgb[2]);
-    std::memcpy(destination + 2 * x, &word, sizeof word);   // little-endian, as the host reads it
+    std::memcpy(destination + 2 * x, &word, sizeof word);  // little-endian, as the host reads it
   }
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr int kExpEntries = 16384;
 constexpr int kExpIndexBase = 8192;  // ExpTable[j] for j = -8192 .. 8191
 constexpr int kLowestOctave = -31;
-constexpr int kHighestOctave = 32;    // j = 7936 .. 8191, all 0
+constexpr int kHighestOctave = 32;  // j = 7936 .. 8191, all 0
 constexpr int kFirstVanishingOctave = 25;
 
 // LogTable[m]: the mean base-2 logarithm of mantissa bucket m in 1/256 units.

@@ -7,12 +7,13 @@
 #include "raster/show.h"
 
 namespace {
-constexpr int32_t kDriverEntryCount = kLastDriverEntry - kFirstDriverEntry + 1;   // 236
+constexpr int32_t kDriverEntryCount = kLastDriverEntry - kFirstDriverEntry + 1;  // 236
 
 void driverEntryQuads(RGBQUAD* quads) {
   for (int32_t i = 0; i < kDriverEntryCount; ++i) {
     const int32_t k = kFirstDriverEntry + i;
-    quads[i] = {driverState.PaletteBlue[k], driverState.PaletteGreen[k], driverState.PaletteRed[k], 0};
+    quads[i] = {driverState.PaletteBlue[k], driverState.PaletteGreen[k], driverState.PaletteRed[k],
+                0};
   }
 }
 
@@ -49,7 +50,8 @@ void paletteChangedMemoryDib(Raster* raster) {
 void paletteChangedDibSection(Raster* raster) {
   RGBQUAD quads[kDriverEntryCount];
   driverEntryQuads(quads);
-  SetDIBColorTable(static_cast<HDC>(raster->deviceHandle), kFirstDriverEntry, kDriverEntryCount, quads);
+  SetDIBColorTable(static_cast<HDC>(raster->deviceHandle), kFirstDriverEntry, kDriverEntryCount,
+                   quads);
   refreshColourIndex(raster);
 }
 

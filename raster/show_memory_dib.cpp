@@ -9,16 +9,17 @@ int32_t rasterShowMemoryDib(Raster* raster, PixelRect* rect, HDC dc) {
   const Image* image = raster->image;
   const RasterBacking* backing = image->backing;
   // Bottom-up rows: the source y counts from the bottom scan line.
-  const int32_t sourceY = static_cast<int32_t>(static_cast<uint32_t>(image->imageHeight) -
-                                               static_cast<uint32_t>(rect->height) -
-                                               static_cast<uint32_t>(rect->y));
+  const int32_t sourceY =
+      static_cast<int32_t>(static_cast<uint32_t>(image->imageHeight) -
+                           static_cast<uint32_t>(rect->height) - static_cast<uint32_t>(rect->y));
   const ShowDestination to = showDestination(raster, rect);
   if (to.stretched) {
     return StretchDIBits(dc, to.x, to.y, to.width, to.height, rect->x, sourceY, rect->width,
-                         rect->height, backing->bits, backing->bitmapInfo, showColourUsage(), SRCCOPY);
+                         rect->height, backing->bits, backing->bitmapInfo, showColourUsage(),
+                         SRCCOPY);
   }
   return SetDIBitsToDevice(dc, to.x, to.y, static_cast<DWORD>(rect->width),
                            static_cast<DWORD>(rect->height), rect->x, sourceY, 0,
-                           static_cast<UINT>(image->imageHeight), backing->bits, backing->bitmapInfo,
-                           showColourUsage());
+                           static_cast<UINT>(image->imageHeight), backing->bits,
+                           backing->bitmapInfo, showColourUsage());
 }

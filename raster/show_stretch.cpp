@@ -23,7 +23,8 @@ int32_t firstNonPositiveExtent(const PixelRect* rect) {
 
 void selectShowPalette(HDC dc) {
   if (!driverState.paletteDevice) return;
-  if (SelectPalette(dc, driverState.paletteHandle, driverState.paletteBackground)) RealizePalette(dc);
+  if (SelectPalette(dc, driverState.paletteHandle, driverState.paletteBackground))
+    RealizePalette(dc);
 }
 
 bool showIsStretched(const Raster* raster) {

@@ -10,8 +10,9 @@ int32_t rasterShowWinG(Raster* raster, PixelRect* rect, HDC dc) {
   HDC source = raster->image->backing->dc;
   const ShowDestination to = showDestination(raster, rect);
   if (to.stretched) {
-    return driverState.wing.stretchBlt(dc, to.x, to.y, to.width, to.height, source, rect->x, rect->y,
-                                       rect->width, rect->height);
+    return driverState.wing.stretchBlt(dc, to.x, to.y, to.width, to.height, source, rect->x,
+                                       rect->y, rect->width, rect->height);
   }
-  return driverState.wing.bitBlt(dc, to.x, to.y, rect->width, rect->height, source, rect->x, rect->y);
+  return driverState.wing.bitBlt(dc, to.x, to.y, rect->width, rect->height, source, rect->x,
+                                 rect->y);
 }

@@ -55,6 +55,97 @@ inline void fillFlatRun(uint8_t* p, int32_t n, uint32_t word) {
   for (n &= 3; n > 0; --n) *p++ = colour;
 }
 
+// The screen-door pattern of a row repeats every 8 pixels: the column word
+// runs through the 8 table entries and the seed byte alternates. For a long
+// flat span the pattern becomes one bit per pixel, four periods in a word.
+inline uint32_t openingBits(uint32_t d, uint32_t opacity) {
+  uint32_t bits = 0;
+  for (int k = 0; k < 8; ++k) {
+    bits |= static_cast<uint32_t>((d & 0xFFu) < opacity) << k;
+    d ^= d >> 6;
+  }
+  return bits * 0x01010101u;
+}
+
+inline uint32_t rotateRight1(uint32_t v) { return (v >> 1) | (v << 31); }
+
+// Byte k of the result is 0xFF where bit k of `bits` is set.
+inline uint32_t byteMask(uint32_t bits) {
+  return ((bits & 1u) ? 0xFFu : 0u) | ((bits & 2u) ? 0xFF00u : 0u) |
+         ((bits & 4u) ? 0xFF0000u : 0u) | ((bits & 8u) ? 0xFF000000u : 0u);
+}
+
+// A long flat screen-door run: bytes up to a 4-byte boundary, then words
+// blended with the two alternating word masks of the pattern, then bytes.
+inline void fillScreenDoorRun(uint8_t* p, int32_t n, uint32_t bits, uint32_t word) {
+  const uint8_t colour = static_cast<uint8_t>(word);
+  for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 3); --n, ++p) {
+    if (bits & 1u) *p = colour;
+    bits = rotateRight1(bits);
+  }
+  const uint32_t maskA = byteMask(bits);
+  const uint32_t maskB = byteMask(bits >> 4);
+  const uint32_t keepA = ~maskA, keepB = ~maskB;
+  const uint32_t colourA = word & maskA, colourB = word & maskB;
+  uint8_t* const pairsEnd = p + (n & ~7);
+  for (; p != pairsEnd; p += 8) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + 4, 4);
+    a = (a & keepA) | colourA;
+    b = (b & keepB) | colourB;
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + 4, &b, 4);
+  }
+  for (n &= 7; n > 0; --n, ++p) {
+    if (bits & 1u) *p = colour;
+    bits = rotateRight1(bits);
+  }
+}
+
+// Spans at least this long go through the 8-pixel pattern of their row.
+constexpr int32_t kPatternRun = 16;
+
+// A long smooth span: its dither bytes (and for screen-door, which of them
+// open the pixel) are worked out once for the 8-pixel period, then the span
+// is drawn 8 pixels a turn. Light and depth step on every pixel.
+template <bool ScreenDoor, DepthTest Depth>
+inline void smoothPatternRun(uint8_t* p, uint32_t* z, int32_t n, uint32_t d, uint32_t s,
+                             uint32_t lightStep, uint32_t zValue, uint32_t depthStep,
+                             const uint8_t* shadeRow, uint32_t opacity) {
+  uint32_t bytes[8];
+  bool open[8];
+  for (int k = 0; k < 8; ++k) {
+    bytes[k] = d & 0xFFu;
+    open[k] = bytes[k] < opacity;
+    d ^= d >> 6;
+  }
+  auto pixel = [&](int k, int32_t j) {
+    bool draw = true;
+    if constexpr (ScreenDoor) draw = open[k];
+    if constexpr (Depth == DepthTest::Inclusive) draw = z[j] <= zValue;
+    if constexpr (Depth == DepthTest::Strict) draw = draw && z[j] < zValue;
+    if (draw) {
+      p[j] = shadeRow[((s + bytes[k]) >> 8) & 0xFFu];
+      if constexpr (Depth != DepthTest::None) z[j] = zValue;
+    }
+    s += lightStep;
+    if constexpr (Depth != DepthTest::None) zValue += depthStep;
+  };
+  int32_t j = 0;
+  for (; j <= n - 8; j += 8) {
+    pixel(0, j);
+    pixel(1, j + 1);
+    pixel(2, j + 2);
+    pixel(3, j + 3);
+    pixel(4, j + 4);
+    pixel(5, j + 5);
+    pixel(6, j + 6);
+    pixel(7, j + 7);
+  }
+  for (int k = 0; j < n; ++j, ++k) pixel(k, j);
+}
+
 template <bool Smooth, bool ScreenDoor, DepthTest Depth>
 void shadedSpanRows(SpanParameterBlock* block) {
   constexpr bool kDithered = Smooth || ScreenDoor;
@@ -89,39 +180,74 @@ void shadedSpanRows(SpanParameterBlock* block) {
     const int32_t x0 = static_cast<int32_t>(leftX) >> 16;
     const int32_t x1 = static_cast<int32_t>(rightX) >> 16;
     if (x1 > x0) {
+      const int32_t n = x1 - x0;
       if constexpr (!kDithered && !kDepth) {
-        fillFlatRun(row + x0, x1 - x0, word);
+        fillFlatRun(row + x0, n, word);
       } else {
-        uint8_t* p = row + x0;
-        uint8_t* const end = row + x1;
-        uint32_t* z = nullptr;
-        if constexpr (kDepth) z = reinterpret_cast<uint32_t*>(depthRow) + x0;
+        // The pixel loops count a negative index up to 0 from the span's end.
+        uint8_t* const pEnd = row + x1;
+        uint32_t* zEnd = nullptr;
+        if constexpr (kDepth) zEnd = reinterpret_cast<uint32_t*>(depthRow) + x1;
         uint32_t d = 0;
         if constexpr (kDithered) d = columnDither[x0 & 7] ^ (seed & 0xFFu);
-        uint32_t s = light;
-        uint32_t zValue = depth;
-        do {
-          const uint32_t ditherByte = d & 0xFFu;
-          bool draw = true;
-          if constexpr (ScreenDoor) draw = ditherByte < opacity;
-          if constexpr (Depth == DepthTest::Inclusive) draw = *z <= zValue;
-          if constexpr (Depth == DepthTest::Strict) draw = draw && *z < zValue;
-          if (draw) {
-            if constexpr (Smooth) {
-              *p = shadeRow[((s + ditherByte) >> 8) & 0xFFu];
+        bool patterned = false;
+        if constexpr (Smooth) {
+          if (n >= kPatternRun) {
+            patterned = true;
+            uint32_t* z = nullptr;
+            if constexpr (kDepth) z = reinterpret_cast<uint32_t*>(depthRow) + x0;
+            smoothPatternRun<ScreenDoor, Depth>(row + x0, z, n, d, light, lightStep, depth,
+                                                depthStep, shadeRow, opacity);
+          }
+        }
+        if constexpr (ScreenDoor && !Smooth) {
+          if (n >= kPatternRun) {
+            patterned = true;
+            uint32_t bits = openingBits(d, opacity);
+            if constexpr (!kDepth) {
+              fillScreenDoorRun(row + x0, n, bits, word);
             } else {
-              *p = colour;
+              uint32_t zValue = depth;
+              for (int32_t i = -n; i != 0; ++i) {
+                if ((bits & 1u) && zEnd[i] < zValue) {
+                  pEnd[i] = colour;
+                  zEnd[i] = zValue;
+                }
+                bits = rotateRight1(bits);
+                zValue += depthStep;
+              }
             }
-            if constexpr (kDepth) *z = zValue;
           }
-          ++p;
-          if constexpr (kDepth) {
-            ++z;
-            zValue += depthStep;
+        }
+        if (!patterned) {
+          uint32_t s = light;
+          uint32_t zValue = depth;
+          auto pixel = [&](int32_t i) {
+            const uint32_t ditherByte = d & 0xFFu;
+            bool draw = true;
+            if constexpr (ScreenDoor) draw = ditherByte < opacity;
+            if constexpr (Depth == DepthTest::Inclusive) draw = zEnd[i] <= zValue;
+            if constexpr (Depth == DepthTest::Strict) draw = draw && zEnd[i] < zValue;
+            if (draw) {
+              if constexpr (Smooth) {
+                pEnd[i] = shadeRow[((s + ditherByte) >> 8) & 0xFFu];
+              } else {
+                pEnd[i] = colour;
+              }
+              if constexpr (kDepth) zEnd[i] = zValue;
+            }
+            if constexpr (kDepth) zValue += depthStep;
+            if constexpr (Smooth) s += lightStep;
+            if constexpr (kDithered) d ^= d >> 6;
+          };
+          // Two pixels per turn of the loop.
+          int32_t i = -n;
+          if (n & 1) pixel(i++);
+          for (; i != 0; i += 2) {
+            pixel(i);
+            pixel(i + 1);
           }
-          if constexpr (Smooth) s += lightStep;
-          if constexpr (kDithered) d ^= d >> 6;
-        } while (p != end);
+        }
       }
     }
     row += pitch;

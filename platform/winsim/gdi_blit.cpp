@@ -1,6 +1,8 @@
 // GDI32 output: BitBlt, StretchBlt, SetDIBitsToDevice, StretchDIBits.
 // Every copy goes through copyRect, which maps each destination pixel to
 // its nearest source pixel and writes the colour the destination shows.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -74,6 +76,24 @@ bool sameFormat(const PixelView& a, const PixelView& b) {
   return true;
 }
 
+// n display colours of 8-bit source pixels. Four lookups share one 16-byte
+// store: a store per pixel, not the lookups, is what limits the plain loop.
+void lookupRow(uint32_t* __restrict dest, const uint8_t* __restrict source,
+               const uint32_t* __restrict lut, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, source + i, sizeof(four));
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(lut[four & 0xFFu]));
+    __m128i b = _mm_cvtsi32_si128(static_cast<int>(lut[(four >> 8) & 0xFFu]));
+    __m128i c = _mm_cvtsi32_si128(static_cast<int>(lut[(four >> 16) & 0xFFu]));
+    __m128i d = _mm_cvtsi32_si128(static_cast<int>(lut[four >> 24]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                     _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d)));
+  }
+  for (; i < n; ++i) dest[i] = lut[source[i]];
+}
+
 // One destination row: pairs of (destination x, source x).
 struct ColumnPair {
   int dest;
@@ -99,9 +119,7 @@ class Copier {
   // A run of n pixels from (sx, sy) to (dx, dy), left to right.
   void run(int dx, int dy, int sx, int sy, int n) {
     if (dest_.surface != nullptr && source_.bitCount == 8) {
-      const uint8_t* s = source_.row(sy) + sx;
-      uint32_t* d = surfaceRow(dy) + dx;
-      for (int i = 0; i < n; ++i) d[i] = lut_[s[i]];
+      lookupRow(surfaceRow(dy) + dx, source_.row(sy) + sx, lut_, n);
       return;
     }
     if (rawCopy_ && source_.bitCount >= 8) {

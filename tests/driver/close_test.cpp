@@ -73,6 +73,32 @@ TEST_F(CloseTest, CloseReleasesEverythingAndLeavesTheSlots) {
   }
 }
 
+TEST_F(CloseTest, RastersMadeThroughTheSlotsAreGoneAfterDestroyAndClose) {
+  for (const char* device : {"MSWindows", "MSWindowsWinG"}) {
+    SCOPED_TRACE(device);
+    winsimReset();
+    {
+      TestHost host;
+      ASSERT_EQ(host.attachAndOpen(device), 1);
+      HostRaster* small = host.createRaster(40, 30);
+      ASSERT_NE(small, nullptr);
+      HostRaster* wide = host.createRaster(90, 10);
+      ASSERT_NE(wide, nullptr);
+      EXPECT_EQ(host.context()->firstRaster, &wide->raster);
+      EXPECT_EQ(wide->raster.next, &small->raster);
+      // One ZBuffer covers both.
+      EXPECT_EQ(driverState.zBufferPitch, 4 * 90);
+      EXPECT_EQ(driverState.zBufferRows, 30);
+      host.destroyRaster(small);
+      EXPECT_EQ(host.context()->firstRaster, &wide->raster);
+      EXPECT_EQ(wide->raster.next, nullptr);
+      // The host destroys the rest before it closes.
+    }
+    EXPECT_EQ(heapLiveBlocks(), baselineBlocks_);
+    EXPECT_EQ(winsimLiveObjects(nullptr), 0);
+  }
+}
+
 TEST_F(CloseTest, RepeatedOpensReplaceTheTablesWithoutLeaking) {
   winsimSetVersion(kWindows95);
   TestHost first;

@@ -82,7 +82,8 @@ TEST_F(DepthTest, TheLogicalPaletteMarksOnlyTheDriversEntries) {
   ASSERT_EQ(host.attachAndOpen("MSWindows"), 1);
   int32_t handleValue = 0;
   ASSERT_EQ(host.query(4, &handleValue), 1);
-  auto palette = reinterpret_cast<HPALETTE>(static_cast<uintptr_t>(static_cast<uint32_t>(handleValue)));
+  auto palette =
+      reinterpret_cast<HPALETTE>(static_cast<uintptr_t>(static_cast<uint32_t>(handleValue)));
   ASSERT_NE(palette, nullptr);
   EXPECT_EQ(palette, driverState.paletteHandle);
   PALETTEENTRY entries[256];

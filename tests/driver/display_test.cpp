@@ -1,10 +1,11 @@
 // Display detection: version classes, the open options and the choice of
 // display depth, output mode and raster depth, in the open and the probe.
+#include "driver/display.h"
+
 #include <cstring>
 
 #include "colour/palette.h"
 #include "driver/device.h"
-#include "driver/display.h"
 #include "tests/driver/driver_fixture.h"
 #include "tests/support/test_host.h"
 
@@ -21,22 +22,19 @@ struct VersionCase {
 
 TEST_F(DisplayTest, VersionClasses) {
   const VersionCase cases[] = {
-      {0x00000003u, 0},  // NT 3.0
-      {0x00000403u, 0},  // NT 3.4
-      {0x00000503u, 1},  // NT 3.5
-      {0x00003303u, 1},  // NT 3.51
-      {0x00000A03u, 1},  // NT 3.10: minor 10
-      {0x00000002u, 1},  // major 2 is not 3
-      {0x00000004u, 1},  // NT 4.0
-      {kWindowsNt4, 1},
-      {0x00000005u, 1},
-      {0x80000003u, 3},  // Win32s 3.0
-      {kWin32s, 3},      // Win32s 3.10
-      {0x80005E03u, 3},  // 3.94
-      {0x80005F03u, 2},  // 3.95
-      {0x80000004u, 2},  // Windows 95
-      {kWindows95, 2},
-      {0xC0000A04u, 2},  // 4.10
+      {0x00000003u, 0},                                      // NT 3.0
+      {0x00000403u, 0},                                      // NT 3.4
+      {0x00000503u, 1},                                      // NT 3.5
+      {0x00003303u, 1},                                      // NT 3.51
+      {0x00000A03u, 1},                                      // NT 3.10: minor 10
+      {0x00000002u, 1},                                      // major 2 is not 3
+      {0x00000004u, 1},                                      // NT 4.0
+      {kWindowsNt4, 1}, {0x00000005u, 1}, {0x80000003u, 3},  // Win32s 3.0
+      {kWin32s, 3},                                          // Win32s 3.10
+      {0x80005E03u, 3},                                      // 3.94
+      {0x80005F03u, 2},                                      // 3.95
+      {0x80000004u, 2},                                      // Windows 95
+      {kWindows95, 2},  {0xC0000A04u, 2},                    // 4.10
       {0x80000002u, 2},
   };
   for (const VersionCase& c : cases) {
@@ -60,22 +58,20 @@ TEST_F(DisplayTest, VersionClasses) {
 // The option fields an open decides, as one comparable record.
 struct OptionFields {
   int32_t gammaOption, forceMemoryDib, wantWinG, keepDepth16, orientation, requestedDepth;
-  bool operator==(const OptionFields& o) const {
-    return std::memcmp(this, &o, sizeof o) == 0;
-  }
+  bool operator==(const OptionFields& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
 OptionFields optionFields() {
   const DriverState& s = driverState;
-  return {s.gammaOption, s.forceMemoryDib, s.wantWinG, s.keepDepth16, s.orientation,
-          s.requestedDepth};
+  return {s.gammaOption, s.forceMemoryDib, s.wantWinG,
+          s.keepDepth16, s.orientation,    s.requestedDepth};
 }
 
 struct OptionCase {
   const char* name;
   std::vector<OpenOption> options;
-  OptionFields expected;        // after processing from the load values
-  std::vector<bool> accepted;   // bit 31 of each code afterwards
+  OptionFields expected;       // after processing from the load values
+  std::vector<bool> accepted;  // bit 31 of each code afterwards
 };
 
 TEST_F(DisplayTest, EveryOptionCodeAndItsAcceptanceBit) {
@@ -92,9 +88,13 @@ TEST_F(DisplayTest, EveryOptionCodeAndItsAcceptanceBit) {
       {"depth 16", {{1004, 16}}, {0, 0, 0, 0, 0, 16}, {true}},
       {"depth 24", {{1004, 24}}, {0, 0, 0, 0, 0, 0}, {false}},
       {"depth 0", {{1004, 8}, {1004, 0}}, {0, 0, 0, 0, 0, 8}, {true, false}},
-      {"unknown codes", {{0, 1}, {3, 1}, {999, 1}, {1005, 8}, {0x7FFFFFFF, 1}},
-       {0, 0, 0, 0, 0, 0}, {false, false, false, false, false}},
-      {"later wins", {{2, 1}, {1003, 1}, {2, 0}, {1003, -1}}, {0, 0, 0, 0, -1, 0},
+      {"unknown codes",
+       {{0, 1}, {3, 1}, {999, 1}, {1005, 8}, {0x7FFFFFFF, 1}},
+       {0, 0, 0, 0, 0, 0},
+       {false, false, false, false, false}},
+      {"later wins",
+       {{2, 1}, {1003, 1}, {2, 0}, {1003, -1}},
+       {0, 0, 0, 0, -1, 0},
        {true, true, true, true}},
       {"code read without bit 31", {{kAccepted | 1003u, -2}}, {0, 0, 0, 0, -1, 0}, {true}},
       // An unknown code keeps whatever bit 31 it had.
@@ -170,44 +170,252 @@ struct DisplayCase {
 TEST_F(DisplayTest, EachDisplayCase) {
   const DisplayCase cases[] = {
       {"8-bit palette", kWindowsNt4, 8, 1, true, nullptr, "MSWindows", {}, 1, 1, 2, 8, 8, 1, 0},
-      {"8-bit without palette", kWindowsNt4, 8, 0, true, nullptr, "MSWindows", {}, 1, 1, 2, 8, 8,
-       0, 0},
+      {"8-bit without palette",
+       kWindowsNt4,
+       8,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {},
+       1,
+       1,
+       2,
+       8,
+       8,
+       0,
+       0},
       {"15 bits", kWindowsNt4, 15, 0, true, nullptr, "MSWindows", {}, 1, 1, 2, 15, 8, 0, 0},
-      {"15 bits kept 16", kWindowsNt4, 15, 0, true, nullptr, "MSWindows", {{1002, 1}}, 0, 0, 2,
-       16, 16, 0, 0},
+      {"15 bits kept 16",
+       kWindowsNt4,
+       15,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1002, 1}},
+       0,
+       0,
+       2,
+       16,
+       16,
+       0,
+       0},
       {"16 bits", kWindowsNt4, 16, 0, true, nullptr, "MSWindows", {}, 0, 0, 2, 16, 16, 0, 0},
-      {"16 bits kept 16", kWindowsNt4, 16, 0, true, nullptr, "MSWindows", {{1002, 1}}, 0, 0, 2,
-       16, 16, 0, 0},
+      {"16 bits kept 16",
+       kWindowsNt4,
+       16,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1002, 1}},
+       0,
+       0,
+       2,
+       16,
+       16,
+       0,
+       0},
       {"24 bits", kWindowsNt4, 24, 0, true, nullptr, "MSWindows", {}, 0, 0, 2, 24, 16, 0, 0},
-      {"24 bits depth 8", kWindowsNt4, 24, 0, true, nullptr, "MSWindows", {{1004, 8}}, 1, 1, 2,
-       8, 8, 1, 0},
-      {"24 bits memory DIB", kWindowsNt4, 24, 0, true, nullptr, "MSWindows", {{1000, 0}}, 1, 1,
-       1, 24, 8, 0, 0},
+      {"24 bits depth 8",
+       kWindowsNt4,
+       24,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1004, 8}},
+       1,
+       1,
+       2,
+       8,
+       8,
+       1,
+       0},
+      {"24 bits memory DIB",
+       kWindowsNt4,
+       24,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1000, 0}},
+       1,
+       1,
+       1,
+       24,
+       8,
+       0,
+       0},
       {"32 bits", kWindows95, 32, 0, true, nullptr, "MSWindows", {}, 0, 0, 2, 32, 16, 0, 0},
-      {"32 bits depth 8", kWindows95, 32, 0, true, nullptr, "MSWindows", {{1004, 8}}, 1, 1, 2,
-       8, 8, 1, 0},
-      {"32 bits memory DIB", kWindows95, 32, 0, true, nullptr, "MSWindows", {{1000, 0}}, 1, 1,
-       1, 32, 8, 0, 0},
-      {"8 bits depth 16", kWindowsNt4, 8, 1, true, nullptr, "MSWindows", {{1004, 16}}, 0, 0, 2,
-       16, 16, 1, 0},
+      {"32 bits depth 8",
+       kWindows95,
+       32,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1004, 8}},
+       1,
+       1,
+       2,
+       8,
+       8,
+       1,
+       0},
+      {"32 bits memory DIB",
+       kWindows95,
+       32,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1000, 0}},
+       1,
+       1,
+       1,
+       32,
+       8,
+       0,
+       0},
+      {"8 bits depth 16",
+       kWindowsNt4,
+       8,
+       1,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1004, 16}},
+       0,
+       0,
+       2,
+       16,
+       16,
+       1,
+       0},
       {"Win32s without WinG", kWin32s, 8, 1, false, nullptr, "MSWindows", {}, 1, 1, 1, 8, 8, 1, 0},
-      {"Win32s without WinG, WinG device", kWin32s, 8, 1, false, nullptr, "MSWindowsWinG", {},
-       1, 1, 1, 8, 8, 1, 0},
+      {"Win32s without WinG, WinG device",
+       kWin32s,
+       8,
+       1,
+       false,
+       nullptr,
+       "MSWindowsWinG",
+       {},
+       1,
+       1,
+       1,
+       8,
+       8,
+       1,
+       0},
       {"Win32s with WinG", kWin32s, 8, 1, true, nullptr, "MSWindows", {}, 1, 1, 3, 8, 8, 1, 0},
-      {"Win32s with WinG, WinG device", kWin32s, 8, 1, true, nullptr, "MSWindowsWinG", {}, 1, 1,
-       3, 8, 8, 1, 1},
-      {"WinG device on 95", kWindows95, 8, 1, true, nullptr, "MSWindowsWinG", {}, 1, 1, 3, 8, 8,
-       1, 1},
-      {"WinG device on 95 without wing32", kWindows95, 8, 1, false, nullptr, "MSWindowsWinG", {},
-       1, 1, 2, 8, 8, 1, 0},
-      {"WinG device, export missing", kWindowsNt4, 8, 1, true, "WinGCreateHalftoneBrush",
-       "MSWindowsWinG", {}, 1, 1, 2, 8, 8, 1, 0},
-      {"WinG device on 24 bits", kWindowsNt4, 24, 0, true, nullptr, "MSWindowsWinG", {}, 0, 1,
-       3, 24, 8, 0, 1},
-      {"GDI device asking for WinG", kWindows95, 16, 0, true, nullptr, "MSWindows",
-       {{1001, 0}}, 1, 1, 3, 16, 8, 0, 1},
-      {"memory DIB before WinG", kWindows95, 8, 1, true, nullptr, "MSWindowsWinG", {{1000, 0}},
-       1, 1, 1, 8, 8, 1, 1},
+      {"Win32s with WinG, WinG device",
+       kWin32s,
+       8,
+       1,
+       true,
+       nullptr,
+       "MSWindowsWinG",
+       {},
+       1,
+       1,
+       3,
+       8,
+       8,
+       1,
+       1},
+      {"WinG device on 95",
+       kWindows95,
+       8,
+       1,
+       true,
+       nullptr,
+       "MSWindowsWinG",
+       {},
+       1,
+       1,
+       3,
+       8,
+       8,
+       1,
+       1},
+      {"WinG device on 95 without wing32",
+       kWindows95,
+       8,
+       1,
+       false,
+       nullptr,
+       "MSWindowsWinG",
+       {},
+       1,
+       1,
+       2,
+       8,
+       8,
+       1,
+       0},
+      {"WinG device, export missing",
+       kWindowsNt4,
+       8,
+       1,
+       true,
+       "WinGCreateHalftoneBrush",
+       "MSWindowsWinG",
+       {},
+       1,
+       1,
+       2,
+       8,
+       8,
+       1,
+       0},
+      {"WinG device on 24 bits",
+       kWindowsNt4,
+       24,
+       0,
+       true,
+       nullptr,
+       "MSWindowsWinG",
+       {},
+       0,
+       1,
+       3,
+       24,
+       8,
+       0,
+       1},
+      {"GDI device asking for WinG",
+       kWindows95,
+       16,
+       0,
+       true,
+       nullptr,
+       "MSWindows",
+       {{1001, 0}},
+       1,
+       1,
+       3,
+       16,
+       8,
+       0,
+       1},
+      {"memory DIB before WinG",
+       kWindows95,
+       8,
+       1,
+       true,
+       nullptr,
+       "MSWindowsWinG",
+       {{1000, 0}},
+       1,
+       1,
+       1,
+       8,
+       8,
+       1,
+       1},
   };
   for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,10 @@
 // The export: name matching, the listing buffer, the host pointer and the
 // slots the openers write.
+#include "driver/entry.h"
+
 #include <cstring>
 
 #include "driver/device.h"
-#include "driver/entry.h"
 #include "tests/driver/driver_fixture.h"
 #include "tests/support/test_host.h"
 
@@ -80,9 +81,10 @@ TEST_F(EntryTest, EveryCallReplacesTheHostPointer) {
     HostContext* host;
   };
   const Call calls[] = {
-      {"MSWindows", nullptr, &first},  {nullptr, buffer, &second}, {"nothing", nullptr, &first},
-      {nullptr, nullptr, &second},     {"MSWindowsWinG", nullptr, nullptr},
-      {nullptr, buffer, &first},       {nullptr, nullptr, nullptr},
+      {"MSWindows", nullptr, &first},      {nullptr, buffer, &second},
+      {"nothing", nullptr, &first},        {nullptr, nullptr, &second},
+      {"MSWindowsWinG", nullptr, nullptr}, {nullptr, buffer, &first},
+      {nullptr, nullptr, nullptr},
   };
   for (const Call& call : calls) {
     SCOPED_TRACE(call.name ? call.name : "(null)");

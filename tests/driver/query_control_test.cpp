@@ -36,19 +36,23 @@ TEST_F(QueryControlTest, EveryDeviceQueryCodeWithItsSizeRule) {
        1,
        "MSWindows",
        {},
-       {{3, 4, 1, 1},     {3, 3, 0, 0},      {3, -1, 0, 0},     {3, 0, 0, 0},
-        {5, 4, 1, 256},   {5, 2, 0, 0},      {5, 100, 1, 256},  {6, 4, 1, 10},
-        {6, 3, 0, 0},     {7, 4, 1, 245},    {7, -4, 0, 0},     {16, 4, 1, 1},
-        {16, -1, 1, 1},   {16, 3, 0, 0},     {16, 0, 0, 0},     {1000, 4, 1, 0},
-        {1000, 3, 0, 0},  {1001, 4, 1, 0},   {1002, 4, 1, 0},   {1002, -1, 0, 0},
-        {1003, 4, 1, 0},  {1003, 2, 0, 0}}},
+       {{3, 4, 1, 1},    {3, 3, 0, 0},     {3, -1, 0, 0},   {3, 0, 0, 0},    {5, 4, 1, 256},
+        {5, 2, 0, 0},    {5, 100, 1, 256}, {6, 4, 1, 10},   {6, 3, 0, 0},    {7, 4, 1, 245},
+        {7, -4, 0, 0},   {16, 4, 1, 1},    {16, -1, 1, 1},  {16, 3, 0, 0},   {16, 0, 0, 0},
+        {1000, 4, 1, 0}, {1000, 3, 0, 0},  {1001, 4, 1, 0}, {1002, 4, 1, 0}, {1002, -1, 0, 0},
+        {1003, 4, 1, 0}, {1003, 2, 0, 0}}},
       {"15 bits, memory DIB",
        15,
        0,
        "MSWindows",
        {{1000, 0}},
-       {{3, 4, 1, 0},     {4, 4, 0, 0},      {5, 4, 1, 256},    {1000, 4, 1, 1},
-        {1001, 4, 1, 1},  {1002, 4, 1, 0},   {1003, 4, 0, 0}}},
+       {{3, 4, 1, 0},
+        {4, 4, 0, 0},
+        {5, 4, 1, 256},
+        {1000, 4, 1, 1},
+        {1001, 4, 1, 1},
+        {1002, 4, 1, 0},
+        {1003, 4, 0, 0}}},
       {"WinG", 8, 1, "MSWindowsWinG", {}, {{1000, 4, 1, 0}, {1001, 4, 1, 0}, {1002, 4, 1, 1}}},
   };
   winsimSetVersion(kWindows95);
@@ -87,8 +91,9 @@ TEST_F(QueryControlTest, TheDeviceTypeAndThePaletteHandle) {
   ASSERT_EQ(host.attachAndOpen("MSWindows"), 1);
   int32_t address = 0;
   ASSERT_EQ(host.query(12, &address), 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint32_t>(address))),
-               "Windows");
+  EXPECT_STREQ(
+      reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint32_t>(address))),
+      "Windows");
   int32_t palette = 0;
   ASSERT_EQ(host.query(4, &palette), 1);
   EXPECT_EQ(static_cast<uintptr_t>(static_cast<uint32_t>(palette)),
@@ -134,14 +139,10 @@ TEST_F(QueryControlTest, StretchRequestsNeedTheWholeRecordAndABackedRaster) {
     int32_t result;
   };
   const Case cases[] = {
-      {"size 8", &backed.raster, true, 8, 0},
-      {"size 16", &backed.raster, true, 16, 0},
-      {"size -12", &backed.raster, true, -12, 0},
-      {"no data", &backed.raster, false, 12, 0},
-      {"no raster", nullptr, true, 12, 0},
-      {"no backing", &unbacked.raster, true, 12, 0},
-      {"no image", &imageless.raster, true, 12, 0},
-      {"accepted", &backed.raster, true, 12, 1},
+      {"size 8", &backed.raster, true, 8, 0},       {"size 16", &backed.raster, true, 16, 0},
+      {"size -12", &backed.raster, true, -12, 0},   {"no data", &backed.raster, false, 12, 0},
+      {"no raster", nullptr, true, 12, 0},          {"no backing", &unbacked.raster, true, 12, 0},
+      {"no image", &imageless.raster, true, 12, 0}, {"accepted", &backed.raster, true, 12, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,8 +183,7 @@ void expectDepthInstalled(const DeviceRecord& record, bool depthOn) {
   for (const PrimitiveOperation& operation : PrimitiveOperations) {
     SCOPED_TRACE(operation.name);
     EXPECT_EQ(record.plainPrimitives[operation.slot], operation.plain);
-    EXPECT_EQ(record.depthPrimitives[operation.slot],
-              depthOn ? operation.depth : operation.plain);
+    EXPECT_EQ(record.depthPrimitives[operation.slot], depthOn ? operation.depth : operation.plain);
   }
 }
 

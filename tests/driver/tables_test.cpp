@@ -22,9 +22,9 @@ TEST_F(TablesTest, ReciprocalTableEntries) {
     int32_t value;
   };
   const Case cases[] = {
-      {33, 1, 65536},  {32, 5, 0},       {0, 1, -2097152}, {64, 1, 2097152},
+      {33, 1, 65536},  {32, 5, 0},     {0, 1, -2097152}, {64, 1, 2097152},
       {0, 3, -699050},  // truncated toward zero
-      {64, 31, 67650},  {31, 7, -9362},  {33, 2, 32768},   {1, 31, -65536},
+      {64, 31, 67650}, {31, 7, -9362}, {33, 2, 32768},   {1, 31, -65536},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.r << "," << c.j);
@@ -43,7 +43,7 @@ TEST_F(TablesTest, TheOpenFillsTheReciprocalTable) {
   ASSERT_EQ(host.attachAndOpen("MSWindows"), 1);
   ASSERT_NE(driverState.reciprocalTable, nullptr);
   const int32_t* row32 = driverState.reciprocalTable + 32 * kReciprocalColumns;
-  EXPECT_EQ(row32[kReciprocalColumns + 3], 21845);   // dx 1, h 3
+  EXPECT_EQ(row32[kReciprocalColumns + 3], 21845);    // dx 1, h 3
   EXPECT_EQ(row32[-kReciprocalColumns + 4], -16384);  // dx -1, h 4
 }
 
@@ -70,13 +70,15 @@ TEST_F(TablesTest, ExpTableValues) {
     int j;
     uint32_t value;
   };
-  const Case cases[] = {
-      {-1, 16799959u},   {0, 16754533u},    {256, 8377266u},   {2048, 65447u},
-      {6143, 1u},        {6144, 0u},        {-2048, 0xFFA76580u},
-      {-2049, 0x0058D700u},  // wrapped
-      {7935, 0u},        {7936, 0u},        {8191, 0u},
-      {-8192, 0u},  // 2^25-ish shifted left 31: only the low bits remain
-  };
+  const Case
+      cases[] =
+          {
+              {-1, 16799959u},      {0, 16754533u},       {256, 8377266u},
+              {2048, 65447u},       {6143, 1u},           {6144, 0u},
+              {-2048, 0xFFA76580u}, {-2049, 0x0058D700u},  // wrapped
+              {7935, 0u},           {7936, 0u},           {8191, 0u},
+              {-8192, 0u},  // 2^25-ish shifted left 31: only the low bits remain
+          };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.j);
     if (c.j == -8192) {
@@ -134,9 +136,8 @@ struct RendererCase {
 
 TEST_F(TablesTest, RendererOpenByDepth) {
   const RendererCase cases[] = {
-      {8, 1, 3, true, 8192}, {16, 1, 2, false, 1024}, {15, 1, 2, false, 1024},
-      {1, 1, 1, false, 0},   {2, 1, 1, false, 0},     {4, 0, 1, false, 0},
-      {24, 0, 1, false, 0},  {0, 0, 1, false, 0},
+      {8, 1, 3, true, 8192}, {16, 1, 2, false, 1024}, {15, 1, 2, false, 1024}, {1, 1, 1, false, 0},
+      {2, 1, 1, false, 0},   {4, 0, 1, false, 0},     {24, 0, 1, false, 0},    {0, 0, 1, false, 0},
   };
   for (const RendererCase& c : cases) {
     SCOPED_TRACE(c.depth);

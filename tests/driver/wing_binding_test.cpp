@@ -1,6 +1,7 @@
 // Binding wing32.dll: where it is loaded from, the ten entry points, and the
 // library references the driver keeps.
 #include "driver/wing_binding.h"
+
 #include "tests/driver/driver_fixture.h"
 #include "tests/support/test_host.h"
 
@@ -9,9 +10,15 @@ namespace {
 using WinGBindingTest = DriverTest;
 
 const char* const kEntryNames[] = {
-    "WinGCreateDC",         "WinGRecommendDIBFormat",    "WinGCreateBitmap",
-    "WinGGetDIBPointer",    "WinGGetDIBColorTable",      "WinGSetDIBColorTable",
-    "WinGCreateHalftonePalette", "WinGCreateHalftoneBrush", "WinGBitBlt",
+    "WinGCreateDC",
+    "WinGRecommendDIBFormat",
+    "WinGCreateBitmap",
+    "WinGGetDIBPointer",
+    "WinGGetDIBColorTable",
+    "WinGSetDIBColorTable",
+    "WinGCreateHalftonePalette",
+    "WinGCreateHalftoneBrush",
+    "WinGBitBlt",
     "WinGStretchBlt",
 };
 

@@ -116,6 +116,25 @@ TEST_F(Machine, PaletteDisplayShowsTheNearestSystemColour) {
   EXPECT_EQ(window.pixel(3, 0), rgb(255, 251, 240));
 }
 
+// (64, 0, 0) lies as near black (entry 0) as dark red (entry 1): the lower
+// index wins. The realised palette keeps entries 10 to 245 far away.
+TEST_F(Machine, NearestColourTiesGoToTheLowestIndex) {
+  std::vector<unsigned char> storage;
+  LOGPALETTE* logPalette = makeLogPalette(storage, 256);
+  for (int i = 0; i < 256; ++i) logPalette->palPalEntry[i] = PALETTEENTRY{0, 0, 255, 0};
+  HPALETTE palette = CreatePalette(logPalette);
+  DibHeader h = dibHeader(2, 1, 8);
+  h.colours[0] = RGBQUAD{0, 0, 64, 0};
+  h.colours[1] = RGBQUAD{96, 96, 96, 0};  // nearest: the 128 grey at 248
+  DibDc dib(h, DIB_RGB_COLORS, palette);
+  dib.bits[1] = 1;
+  WindowDc window(2, 1);
+  ASSERT_TRUE(BitBlt(window.dc, 0, 0, 2, 1, dib.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(window.pixel(0, 0), rgb(0, 0, 0));
+  EXPECT_EQ(window.pixel(1, 0), rgb(128, 128, 128));
+  DeleteObject(palette);
+}
+
 TEST_F(Machine, TrueColourDisplaysShowTheRgbTableReducedToTheirDepth) {
   const struct {
     int bits;

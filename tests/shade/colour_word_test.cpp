@@ -58,10 +58,8 @@ TEST(ColourWordTest, HsvOfPrimariesAndGrey) {
     int32_t red, green, blue;
     HsvFixed hsv;
   } cases[] = {
-      {65535, 0, 0, {0, 65535, 65535}},
-      {0, 65535, 0, {0x20000, 65535, 65535}},
-      {0, 0, 65535, {0x40000, 65535, 65535}},
-      {65535, 0, 65535, {0x60000 - 65535, 65535, 65535}},
+      {65535, 0, 0, {0, 65535, 65535}},       {0, 65535, 0, {0x20000, 65535, 65535}},
+      {0, 0, 65535, {0x40000, 65535, 65535}}, {65535, 0, 65535, {0x60000 - 65535, 65535, 65535}},
       {40000, 40000, 38000, {-1, 0, 40000}},
   };
   for (const Case& c : cases) {
@@ -111,7 +109,9 @@ TEST_F(FloatColourTest, OffsetAtTheCallersLevel) {
       {"the level is not range-checked: grey", {0.5f, 0.5f, 0.5f}, 40, 4648},
       {"the level is not range-checked: mirrored", {1.0f, 0.0f, 0.0f}, 40, 3 * 32 + 31 - 40},
       {"a NaN component counts as 0", {nan, 0.0f, 0.0f}, 3, 4608 + 3},
-      {"extreme level wraps", {1.0f, 0.0f, 0.0f}, INT32_MIN,
+      {"extreme level wraps",
+       {1.0f, 0.0f, 0.0f},
+       INT32_MIN,
        static_cast<int32_t>(96u + 31u - 0x80000000u)},
   };
   for (Case& c : cases) {
@@ -121,7 +121,7 @@ TEST_F(FloatColourTest, OffsetAtTheCallersLevel) {
 }
 
 TEST_F(FloatColourTest, NegativeComponentsAreZeroedInTheCallersBuffer) {
-  float components[3] = {-0.5f, 1.0f, floatOfBits(0xFFC00000u)};   // the last a negative NaN
+  float components[3] = {-0.5f, 1.0f, floatOfBits(0xFFC00000u)};  // the last a negative NaN
   EXPECT_EQ(shadeOffsetOfFloatColour(components, 2), (4 * 12 + 3) * 32 + 31 - 2);
   EXPECT_EQ(bitsOfFloat(components[0]), 0u);
   EXPECT_EQ(components[1], 1.0f);

@@ -69,7 +69,7 @@ const PixelCase kPixelCases[] = {
     {{0, 255, 0}, 0x07E0, 0x03E0},
     {{0, 0, 255}, 0x001F, 0x001F},
     {{8, 4, 8}, 0x0821, 0x0421},
-    {{0, 2, 0}, 0x0020, 1},   // green rounds by 2 at 6 bits, by 4 at 5 bits
+    {{0, 2, 0}, 0x0020, 1},  // green rounds by 2 at 6 bits, by 4 at 5 bits
     {{4, 0, 0}, 0x0800, 0x0400},
 };
 
@@ -85,7 +85,8 @@ TEST_F(ConvertImageTest, PacksEachPixelAtBothDepths) {
     ASSERT_EQ(convertImage(&source_, &destination_, 0), &destination_);
     EXPECT_EQ(destination_.imageDepth, depth);
     for (size_t x = 0; x < row.size(); ++x) {
-      EXPECT_EQ(word(static_cast<int32_t>(x), 0), depth == 16 ? kPixelCases[x].word16 : kPixelCases[x].word15)
+      EXPECT_EQ(word(static_cast<int32_t>(x), 0),
+                depth == 16 ? kPixelCases[x].word16 : kPixelCases[x].word15)
           << "pixel " << x;
     }
   }
@@ -109,8 +110,8 @@ TEST_F(ConvertImageTest, DestinationTakesTheSourceSizeWithPaddedRows) {
 TEST_F(ConvertImageTest, IndexedSourcesAreReadThroughTheirPalette) {
   setDepth(16);
   uint8_t palette[256 * 3] = {};
-  palette[3 * 7 + 0] = 255;   // index 7: red
-  palette[3 * 9 + 2] = 255;   // index 9: blue
+  palette[3 * 7 + 0] = 255;  // index 7: red
+  palette[3 * 9 + 2] = 255;  // index 9: blue
   // Bottom-up: row 0 is the last in memory, the stride negative.
   uint8_t indices[2][4] = {{9, 9, 0, 0}, {7, 9, 0, 0}};
   source_ = {};
@@ -137,7 +138,7 @@ TEST_F(ConvertImageTest, ZeroWidthGivesNullPixelsAndSucceeds) {
     source_.imageHeight = 5;
     source_.imageDepth = 24;
     destination_ = {};
-    destination_.pixels = reinterpret_cast<uint8_t*>(&source_);   // must be replaced
+    destination_.pixels = reinterpret_cast<uint8_t*>(&source_);  // must be replaced
     destination_.stride = 99;
     EXPECT_EQ(convertImage(&source_, &destination_, 0), &destination_);
     EXPECT_EQ(destination_.pixels, nullptr);

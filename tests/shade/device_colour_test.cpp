@@ -79,7 +79,9 @@ TEST_F(DeviceColourTest, RoundTripKeepsTheTopBitsOfEachComponent) {
   struct Case {
     int32_t depth;
     int32_t keep[3];
-  } cases[] = {{8, {0xF800, 0xFC00, 0xF800}}, {15, {0xF800, 0xF800, 0xF800}}, {16, {0xF800, 0xFC00, 0xF800}}};
+  } cases[] = {{8, {0xF800, 0xFC00, 0xF800}},
+               {15, {0xF800, 0xF800, 0xF800}},
+               {16, {0xF800, 0xFC00, 0xF800}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
     setDepth(c.depth);
@@ -87,7 +89,8 @@ TEST_F(DeviceColourTest, RoundTripKeepsTheTopBitsOfEachComponent) {
       const int32_t colour[3] = {v, 0xFFFF - v, (v * 7) & 0xFFFF};
       int32_t back[3] = {};
       pixelToColour(colourToPixel(colour), back);
-      for (int i = 0; i < 3; ++i) ASSERT_EQ(back[i], colour[i] & c.keep[i]) << "value " << v << " component " << i;
+      for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(back[i], colour[i] & c.keep[i]) << "value " << v << " component " << i;
     }
   }
 }
@@ -96,15 +99,13 @@ TEST_F(DeviceColourTest, ShiftAddPixelWrapsInThirtyTwoBits) {
   struct Case {
     int32_t a, b, result;
   } cases[] = {
-      {1, 2, 258},
-      {0x01000000, 5, 5},
-      {0x7FFFFFFF, 1, static_cast<int32_t>(0xFFFFFF01u)},
-      {-1, 0, -256},
-      {0, -1, -1},
+      {1, 2, 258},   {0x01000000, 5, 5}, {0x7FFFFFFF, 1, static_cast<int32_t>(0xFFFFFF01u)},
+      {-1, 0, -256}, {0, -1, -1},
   };
   for (int32_t depth : {8, 16, 24}) {
     setDepth(depth);
-    for (const Case& c : cases) EXPECT_EQ(shiftAddPixel(c.a, c.b), c.result) << depth << ": " << c.a << "," << c.b;
+    for (const Case& c : cases)
+      EXPECT_EQ(shiftAddPixel(c.a, c.b), c.result) << depth << ": " << c.a << "," << c.b;
   }
 }
 

@@ -39,7 +39,7 @@ TEST_F(LightCurveTest, CurvesFollowTheirFormulas) {
 TEST_F(LightCurveTest, LevelZeroShowsDarkColourAndLevelThirtyOneWhite) {
   driverState.sineShading = 0;
   driverState.shadeKnee = 0.75f;
-  setDarkColour(0x10000, 0x8000, 0);   // weights 256, 128, 0
+  setDarkColour(0x10000, 0x8000, 0);  // weights 256, 128, 0
   int32_t dark[3];
   darkColourWeights(dark);
   EXPECT_EQ(dark[0], 256);
@@ -49,7 +49,7 @@ TEST_F(LightCurveTest, LevelZeroShowsDarkColourAndLevelThirtyOneWhite) {
   const LevelBlend top = levelBlend(lightCurve(31));
   for (int32_t c : {0, 1, 100, 254, 255}) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(blendComponent(bottom, c, dark[0]), 255);   // full weight saturates at 255
+    EXPECT_EQ(blendComponent(bottom, c, dark[0]), 255);  // full weight saturates at 255
     EXPECT_EQ(blendComponent(bottom, c, dark[1]), 128);
     EXPECT_EQ(blendComponent(bottom, c, dark[2]), 0);
     EXPECT_EQ(blendComponent(top, c, dark[1]), 255);
@@ -107,9 +107,9 @@ TEST(ShadeKneeTest, OnlyKneesStrictlyBetweenZeroAndOneAreValid) {
   struct Case {
     float knee;
     bool valid;
-  } cases[] = {{0.75f, true}, {0.5f, true}, {1e-30f, true}, {0.99999994f, true},
-               {0.0f, false}, {-0.0f, false}, {1.0f, false}, {-0.5f, false},
-               {1.5f, false}, {inf, false},  {-inf, false}, {nan, false}};
+  } cases[] = {{0.75f, true}, {0.5f, true},   {1e-30f, true}, {0.99999994f, true},
+               {0.0f, false}, {-0.0f, false}, {1.0f, false},  {-0.5f, false},
+               {1.5f, false}, {inf, false},   {-inf, false},  {nan, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(validShadeKnee(c.knee), c.valid) << c.knee;
   }

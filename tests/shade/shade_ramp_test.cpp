@@ -31,7 +31,7 @@ class ShadeRampTest : public ShadeTest {
 };
 
 TEST_F(ShadeRampTest, GreyRampRunsFromDarkColourToWhite) {
-  setDarkColour(0x2000, 0x4000, 0x8000);   // weights 32, 64, 128
+  setDarkColour(0x2000, 0x4000, 0x8000);  // weights 32, 64, 128
   expectColours(-1.0f, 0.0f, {{0, 32, 64, 128}, {31, 255, 255, 255}});
 }
 

@@ -57,15 +57,17 @@ TEST_F(ShadeTablesTest, IssuesEveryQueryOnceAndStoresEachAnswerInItsPlace) {
   for (int32_t k = 0; k < 256; ++k) {
     for (int32_t level = 0; level < 32; ++level) {
       const int32_t query = kRampQueries + k * 32 + level;
-      ASSERT_EQ(textureShadeTable()[level * 256 + k], query & 0xFF) << "k " << k << " level " << level;
+      ASSERT_EQ(textureShadeTable()[level * 256 + k], query & 0xFF)
+          << "k " << k << " level " << level;
     }
   }
 }
 
 TEST_F(ShadeTablesTest, LitEntriesRunFromDarkColourThroughTheEntryToWhite) {
   useRecordingMatcher();
-  setDarkColour(0x4000, 0x8000, 0x10000);   // weights 64, 128, 256
-  for (int k = 0; k < 256; ++k) setEntry(k, static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), 100);
+  setDarkColour(0x4000, 0x8000, 0x10000);  // weights 64, 128, 256
+  for (int k = 0; k < 256; ++k)
+    setEntry(k, static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), 100);
   rebuildShadeTables();
   ASSERT_EQ(recordedQueries.size(), 12832u);
   for (int32_t k = 0; k < 256; ++k) {
@@ -83,12 +85,12 @@ TEST_F(ShadeTablesTest, LitEntriesRunFromDarkColourThroughTheEntryToWhite) {
 
 TEST_F(ShadeTablesTest, LitEntriesAreGammaDecodedFirst) {
   useRecordingMatcher();
-  driverState.gamma = 2.2f;   // prepareMatching rebuilds the tables from it
+  driverState.gamma = 2.2f;  // prepareMatching rebuilds the tables from it
   setEntry(7, 128, 0, 255);
   rebuildShadeTables();
   // Level 24 is past the knee but close to it: a = 231, white 6400.
   const Query lit = recordedQueries[kRampQueries + 7 * 32 + 24];
-  EXPECT_EQ(lit[0], (56 * 231 + 6400) >> 8);   // 128 decodes to 56 at gamma 2.2
+  EXPECT_EQ(lit[0], (56 * 231 + 6400) >> 8);  // 128 decodes to 56 at gamma 2.2
   EXPECT_EQ(lit[1], 6400 >> 8);
   EXPECT_EQ(lit[2], 255);
 }
@@ -104,8 +106,8 @@ TEST_F(ShadeTablesTest, MatchesRampsAndLitEntriesAgainstThePalette) {
   rebuildShadeTables();
   // Pure red's colour word 104 reads level 23 of mirrored ramp 3: about (198, 0, 0).
   EXPECT_EQ(shadeTable()[104], 50);
-  EXPECT_EQ(shadeTable()[4608], 10);        // grey level 0: black, the lowest black entry
-  EXPECT_EQ(shadeTable()[4608 + 31], 60);   // grey level 31: white
+  EXPECT_EQ(shadeTable()[4608], 10);       // grey level 0: black, the lowest black entry
+  EXPECT_EQ(shadeTable()[4608 + 31], 60);  // grey level 31: white
   for (int32_t k = 0; k < 256; ++k) {
     ASSERT_EQ(textureShadeTable()[k], 10) << k;
     ASSERT_EQ(textureShadeTable()[31 * 256 + k], 60) << k;
@@ -171,10 +173,10 @@ TEST_P(ChannelTableTest, ScalesEachChannelWithinOneToThirty) {
   struct Case {
     int32_t level, channel, value;
   } cases[] = {
-      {12, 20, 10},   // 20 x 12/23 + 0.5 = 10.93
-      {5, 31, 7},     // 31 x 5/23 + 0.5 = 7.24
-      {26, 0, 8},     // 31 x 2/7 = 8.86
-      {30, 16, 28},   // 15 x 6/7 + 16 = 28.86
+      {12, 20, 10},  // 20 x 12/23 + 0.5 = 10.93
+      {5, 31, 7},    // 31 x 5/23 + 0.5 = 7.24
+      {26, 0, 8},    // 31 x 2/7 = 8.86
+      {30, 16, 28},  // 15 x 6/7 + 16 = 28.86
   };
   for (const Case& c : cases) {
     EXPECT_EQ(table[c.level * 32 + c.channel], c.value) << c.level << "," << c.channel;

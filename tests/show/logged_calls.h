@@ -47,7 +47,7 @@ inline LoggedCall parseLoggedCall(const std::string& line) {
   if (arrow != std::string::npos) {
     call.result = line.substr(arrow + 4);
     const size_t mark = call.result.find(' ');
-    if (mark != std::string::npos) call.result.resize(mark);   // " [fault]"
+    if (mark != std::string::npos) call.result.resize(mark);  // " [fault]"
   }
   return call;
 }

@@ -44,11 +44,15 @@ TEST_P(PaletteChangedTest, FillColourIndexIsMatchedFromTheFiveSixFiveCopy) {
   openDevice(GetParam());
   HostRaster* raster = makeRaster(8, 8);
   ASSERT_NE(raster, nullptr);
-  // (0xFFFF, 0x8000, 0) keeps 31, 32, 0 in its 5-6-5 copy, widened to (255, 130, 0).
-  const int32_t colour[3] = {0xFFFF, 0x8000, 0};
+  // (0xFFFF, 0x8400, 0x8000) keeps 31, 33, 16 in its 5-6-5 copy, widened to
+  // (255, 134, 132) by repeating each component's top bits. The neighbours
+  // are what a wrong widening would give.
+  const int32_t colour[3] = {0xFFFF, 0x8400, 0x8000};
   const uint32_t value = host_->device()->colourToPixel(colour);
-  uint8_t record[4] = {255, 130, 0, 0};
-  ASSERT_EQ(host_->device()->setPaletteEntries(200, 1, record), 1);
+  uint8_t records[4][4] = {
+      {255, 134, 132, 0}, {255, 132, 132, 0}, {251, 134, 132, 0}, {255, 134, 130, 0}};
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(host_->device()->setPaletteEntries(200 + i, 1, records[i]), 1);
   // The low half (the colour word) plays no part.
   for (uint32_t lowHalf : {value & 0xFFFFu, 0u, 0xFFFFu}) {
     SCOPED_TRACE(lowHalf);
@@ -137,8 +141,9 @@ TEST_F(PaletteChangedTableTest, MemoryDibTableIsRewrittenOnlyWithoutAPaletteDisp
     HostRaster* raster = makeRaster(8, 8);
     ASSERT_NE(raster, nullptr);
     uint8_t* table = static_cast<uint8_t*>(raster->raster.deviceHandle) + sizeof(BITMAPINFOHEADER);
-    std::memset(table + 4 * 5, 0x5A, 4);   // a static entry: must stay
-    for (int32_t k = 10; k <= 245; ++k) table[4 * k + 3] = 0x77;   // reserved bytes: must stay
+    for (int32_t k : {5, 9, 246, 255})
+      std::memset(table + 4 * k, 0x5A, 4);                        // static entries: must stay
+    for (int32_t k = 10; k <= 245; ++k) table[4 * k + 3] = 0x77;  // reserved bytes: must stay
     std::vector<uint8_t> before(table, table + 1024);
     std::vector<uint8_t> records = patternRecords();
     ASSERT_EQ(host_->device()->setPaletteEntries(10, 236, records.data()), 1);

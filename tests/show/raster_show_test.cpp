@@ -16,20 +16,21 @@ struct Destination {
 // The argument names each mode's two calls are logged with.
 struct BlitCall {
   const char* name;
-  const char* dest;   // destination DC
+  const char* dest;  // destination DC
   const char* x;
   const char* y;
   const char* width;
   const char* height;
-  const char* source;   // source DC, or null for the DIB calls
+  const char* source;  // source DC, or null for the DIB calls
   const char* sourceX;
   const char* sourceY;
-  const char* sourceWidth;    // null when the call copies the destination size
+  const char* sourceWidth;  // null when the call copies the destination size
   const char* sourceHeight;
 };
 
 const BlitCall kPlainCalls[] = {
-    {"SetDIBitsToDevice", "hdc", "xDest", "yDest", "w", "h", nullptr, "xSrc", "ySrc", nullptr, nullptr},
+    {"SetDIBitsToDevice", "hdc", "xDest", "yDest", "w", "h", nullptr, "xSrc", "ySrc", nullptr,
+     nullptr},
     {"BitBlt", "hdc", "x", "y", "cx", "cy", "hdcSrc", "x1", "y1", nullptr, nullptr},
     {"WinGBitBlt", "hdcDest", "nXOriginDest", "nYOriginDest", "nWidthDest", "nHeightDest", "hdcSrc",
      "nXOriginSrc", "nYOriginSrc", nullptr, nullptr},

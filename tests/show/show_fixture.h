@@ -20,7 +20,7 @@
 struct ShowMode {
   int32_t mode;
   const char* device;
-  OpenOption option;   // option 1000 forces mode 1; option 1 does nothing
+  OpenOption option;  // option 1000 forces mode 1; option 1 does nothing
   const char* name;
 };
 
@@ -46,6 +46,9 @@ class ShowFixture {
                   std::vector<OpenOption> extraOptions = {}) {
     winsimReset();
     winsimSetDisplay(displayBits, paletteDisplay ? 1 : 0);
+    // Some settings outlive a close (option 1004's depth among them): put
+    // DriverState back as it was when the test is over.
+    if (!saved_) saved_ = std::make_unique<DriverState>(driverState);
     host_ = std::make_unique<TestHost>();
     std::vector<OpenOption> options = {mode.option};
     options.insert(options.end(), extraOptions.begin(), extraOptions.end());
@@ -60,7 +63,8 @@ class ShowFixture {
     HostRaster* raster = host_->createRaster(width, height);
     EXPECT_NE(raster, nullptr) << winsimCallLog();
     if (!raster) return nullptr;
-    rasterDcName_ = lastResultOf(driverState.outputMode == 3 ? "WinGCreateDC" : "CreateCompatibleDC");
+    rasterDcName_ =
+        lastResultOf(driverState.outputMode == 3 ? "WinGCreateDC" : "CreateCompatibleDC");
     return raster;
   }
 
@@ -77,6 +81,8 @@ class ShowFixture {
     windowDc_ = nullptr;
     window_ = nullptr;
     host_.reset();
+    if (saved_) driverState = *saved_;
+    saved_.reset();
   }
 
   int32_t show(HostRaster* raster, PixelRect rect) {
@@ -103,6 +109,7 @@ class ShowFixture {
   }
 
   std::unique_ptr<TestHost> host_;
+  std::unique_ptr<DriverState> saved_;
   HWND window_ = nullptr;
   HDC windowDc_ = nullptr;
   std::string paletteName_;

@@ -15,7 +15,7 @@ struct WindowCase {
   int displayBits;
   bool paletteDisplay;
   std::vector<OpenOption> extraOptions;
-  int32_t paletteDevice;   // as the open decides it
+  int32_t paletteDevice;  // as the open decides it
 };
 
 // Option 1004 = 8 keeps the palette-device setting without asking the display;
@@ -73,7 +73,8 @@ class ShowWindowTest : public ShowFixture, public testing::TestWithParam<WindowC
   }
 
   void expectShown(DWORD colour) {
-    const int32_t points[][2] = {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}, {17, 11}};
+    const int32_t points[][2] = {
+        {0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}, {17, 11}};
     for (const auto& p : points) {
       EXPECT_EQ(winsimWindowPixel(window_, kWindowX + p[0], kWindowY + p[1]), colour)
           << "raster pixel " << p[0] << "," << p[1];
@@ -108,6 +109,8 @@ TEST_P(ShowWindowTest, ShownColoursFollowAPaletteChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ShowWindowTest, testing::ValuesIn(kWindowCases),
-                         [](const testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<WindowCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
