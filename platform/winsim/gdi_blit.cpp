@@ -157,10 +157,13 @@ class Copier {
   DisplayMapper mapper_;
 };
 
-// Nearest source offset of destination offset i in a run of dn mapped onto sn.
+// Nearest source offset of destination offset i (0 <= i < dn) in a run of
+// dn mapped onto sn. (2i + 1) < 2^33 and sn <= 2^32, so the unsigned product
+// cannot wrap.
 Int nearest(Int i, Int dn, Int sn, bool flip) {
-  Int j = (2 * i + 1) * sn / (2 * dn);
-  return flip ? sn - 1 - j : j;
+  uint64_t j = (2u * static_cast<uint64_t>(i) + 1u) * static_cast<uint64_t>(sn) /
+               (2u * static_cast<uint64_t>(dn));
+  return flip ? sn - 1 - static_cast<Int>(j) : static_cast<Int>(j);
 }
 
 // Copies source (sx, sy, sw, sh) onto destination (dx, dy, dw, dh); either

@@ -168,8 +168,10 @@ TEST_F(DevicePaletteTest, SetEntriesReachesTheLogicalPaletteControlTenDoesNot) {
 
 TEST_F(DevicePaletteTest, QueriesAndControlsPassThroughTheDevice) {
   int32_t out = -1;
-  EXPECT_EQ(host_->query(11, &out), 0) << "before the open";
-  ASSERT_EQ(host_->attachAndOpen(), 1);
+  ASSERT_TRUE(host_->attach());
+  EXPECT_EQ(host_->query(11, &out), 0) << "no renderer level before the open";
+  EXPECT_EQ(out, -1);
+  ASSERT_EQ(host_->open(), 1);
   const struct {
     int32_t code;
     int32_t value;
