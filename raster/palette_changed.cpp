@@ -35,7 +35,9 @@ void refreshColourIndex(Raster* raster) {
 
 void paletteChangedMemoryDib(Raster* raster) {
   // On a palette display the table holds palette indices, which stay right.
-  if (driverState.indexedRaster && !driverState.paletteDevice) {
+  // Host-supplied pixels have no packed block of ours to rewrite.
+  const bool ownBlock = raster->image && raster->image->backing;
+  if (driverState.indexedRaster && !driverState.paletteDevice && ownBlock) {
     auto* table = reinterpret_cast<uint8_t*>(raster->deviceHandle) + sizeof(BITMAPINFOHEADER);
     for (int32_t k = kFirstDriverEntry; k < kFirstDriverEntry + kDriverEntryCount; ++k) {
       uint8_t* quad = table + 4 * k;

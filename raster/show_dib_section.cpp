@@ -7,8 +7,10 @@ int32_t rasterShowDibSection(Raster* raster, PixelRect* rect, HDC dc) {
   // Nothing to draw, but the host may be about to touch the section's pixels:
   // finish GDI's batched drawing first.
   if (showRectIsEmpty(rect)) return GdiFlush();
+  const RasterBacking* backing = shownBacking(raster);
+  if (!backing) return 0;
   selectShowPalette(dc);
-  HDC source = raster->image->backing->dc;
+  HDC source = backing->dc;
   const ShowDestination to = showDestination(raster, rect);
   if (to.stretched) {
     return StretchBlt(dc, to.x, to.y, to.width, to.height, source, rect->x, rect->y, rect->width,

@@ -5,9 +5,10 @@
 
 int32_t rasterShowMemoryDib(Raster* raster, PixelRect* rect, HDC dc) {
   if (showRectIsEmpty(rect)) return firstNonPositiveExtent(rect);
+  const RasterBacking* backing = shownBacking(raster);
+  if (!backing) return 0;
   selectShowPalette(dc);
   const Image* image = raster->image;
-  const RasterBacking* backing = image->backing;
   // Bottom-up rows: the source y counts from the bottom scan line.
   const int32_t sourceY =
       static_cast<int32_t>(static_cast<uint32_t>(image->imageHeight) -

@@ -27,5 +27,10 @@ bool showIsStretched(const Raster* raster);
 ShowDestination showDestination(const Raster* raster, const PixelRect* rect);
 // DIB_PAL_COLORS on a palette display, else DIB_RGB_COLORS.
 UINT showColourUsage();
+// The driver's storage record of a raster, or null for a raster whose pixels
+// the host supplied: the driver has nothing of its own to show for it.
+inline const RasterBacking* shownBacking(const Raster* raster) {
+  return raster->image ? raster->image->backing : nullptr;
+}
 
 #endif

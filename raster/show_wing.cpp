@@ -6,8 +6,10 @@
 
 int32_t rasterShowWinG(Raster* raster, PixelRect* rect, HDC dc) {
   if (showRectIsEmpty(rect)) return firstNonPositiveExtent(rect);
+  const RasterBacking* backing = shownBacking(raster);
+  if (!backing) return 0;
   selectShowPalette(dc);
-  HDC source = raster->image->backing->dc;
+  HDC source = backing->dc;
   const ShowDestination to = showDestination(raster, rect);
   if (to.stretched) {
     return driverState.wing.stretchBlt(dc, to.x, to.y, to.width, to.height, source, rect->x,

@@ -1,0 +1,144 @@
+// End to end through the public slots: a device opened by the test host, a
+// raster made, filled and depth-cleared, polygons, a polyline and a point
+// projected and drawn through the primitive tables, and the raster shown in
+// a simulated window. The expected pixels follow from the rules by hand:
+// ramp 144 (colour word 0x1200) is grey, white at level 31 and the host's
+// dark colour (black here) at level 0; the palette holds exact white and
+// black, so those are the colours the window shows.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "platform/winsim.h"
+#include "tests/render/render_fixture.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+constexpr int32_t kWidth = 32;
+constexpr int32_t kHeight = 24;
+constexpr int32_t kWindowX = 5;
+constexpr int32_t kWindowY = 3;
+constexpr int32_t kGrey = 0x1200;
+constexpr int32_t kWhiteLight = 0x1F0000;
+constexpr DWORD kWhite = 0xFFFFFF;
+constexpr DWORD kBlack = 0x000000;
+constexpr DWORD kMagenta = 0xFF00FF;
+constexpr int32_t kMagentaEntry = 201;
+
+// Host-side drawing records: vertices given in pixels and camera depth,
+// projected by transformVertices with a parallel camera of scale 1.0.
+struct HostPolygon {
+  std::vector<VertexRecord> vertices;
+  MaterialRecord material{};
+  std::vector<uint32_t> storage;
+
+  HostPolygon(std::initializer_list<std::pair<int, int>> points, float cameraZ, int32_t colour,
+              int32_t light)
+      : vertices(points.size()) {
+    size_t k = 0;
+    for (const auto& p : points) {
+      VertexRecord& v = vertices[k++];
+      v.modelX = static_cast<float>(p.first);
+      v.modelY = static_cast<float>(p.second);
+      v.modelZ = cameraZ;
+      v.light = light;
+    }
+    material.colour = colour;
+    material.opacity = 255;
+    storage.assign((polygonRecordSize(static_cast<int>(vertices.size())) + 3) / 4, 0);
+    record()->material = &material;
+    record()->light = light;
+    record()->vertexCount = static_cast<uint8_t>(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) polygonVertices(record())[i] = &vertices[i];
+  }
+  PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage.data()); }
+};
+
+class EndToEnd : public RenderTest {};
+
+TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
+  winsimSetDisplay(8, 1);
+  TestHost host;
+  ASSERT_EQ(host.attachAndOpen("MSWindows"), 1) << winsimCallLog();
+  DeviceRecord* device = host.device();
+  HostRaster* raster = host.createRaster(kWidth, kHeight);
+  ASSERT_NE(raster, nullptr);
+  Raster& r = raster->raster;
+  r.windowX = kWindowX;
+  r.windowY = kWindowY;
+  r.projection = 2;
+  r.scaleX = r.scaleY = 65536.0f;
+  r.depthOrigin = 0.0f;
+  r.depthScale = 1.0f;
+
+  // Exact white and a magenta background colour in the driver's entries.
+  uint8_t white[4] = {255, 255, 255, 0};
+  uint8_t magenta[4] = {255, 0, 255, 0};
+  ASSERT_EQ(device->setPaletteEntries(200, 1, white), 1);
+  ASSERT_EQ(device->setPaletteEntries(kMagentaEntry, 1, magenta), 1);
+  device->paletteChanged(&r);
+
+  device->renderBegin(&r, 0);
+  PixelRect all = {0, 0, kWidth, kHeight};
+  r.colourIndex = kMagentaEntry;
+  device->fillRect(&r, &all);
+  device->clearDepthRect(&all);
+
+  // Camera z -100 gives depth 100 (+ 0x1000000): a more negative z is nearer.
+  HostPolygon triangle({{10, 0}, {0, 10}, {20, 10}}, -100.0f, kGrey, kWhiteLight);
+  HostPolygon nearer({{4, 6}, {4, 8}, {16, 8}, {16, 6}}, -200.0f, kGrey, 0);
+  HostPolygon farther({{0, 0}, {0, 5}, {8, 5}, {8, 0}}, -50.0f, kGrey, 0);
+  HostPolygon smooth({{22, 12}, {22, 20}, {30, 20}, {30, 12}}, -10.0f, kGrey, kWhiteLight);
+  HostPolygon line({{22, 2}, {30, 2}}, -10.0f, kGrey, 0);
+  HostPolygon point({{25, 22}}, -10.0f, kGrey, kWhiteLight);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (HostPolygon* p : {&triangle, &nearer, &farther, &smooth, &line, &point}) {
+    device->transformVertices(p->vertices.data(), static_cast<int32_t>(p->vertices.size()),
+                              identity, &r, 0);
+  }
+  ASSERT_EQ(triangle.vertices[0].x, 10 << 16);
+  ASSERT_EQ(triangle.vertices[0].z, 100u + 0x1000000u);
+
+  PrimitiveFn* depthTable = device->depthPrimitives;
+  EXPECT_EQ(depthTable[12](triangle.record(), 0), 0);   // DrawPolygonFlat, Depth form
+  EXPECT_EQ(depthTable[12](nearer.record(), 0), 0);
+  EXPECT_EQ(depthTable[12](farther.record(), 0), 0);
+  EXPECT_EQ(depthTable[13](smooth.record(), 0), 0);     // DrawPolygonSmooth
+  EXPECT_EQ(depthTable[8](line.record(), 0), 0);        // DrawPolylineFlat
+  EXPECT_EQ(device->plainPrimitives[0](point.record(), 0), 0);  // DrawPointsFlat
+
+  HWND window = winsimCreateWindow(48, 32);
+  HDC dc = GetDC(window);
+  EXPECT_NE(device->rasterShow(&r, &all, dc), 0) << winsimCallLog();
+
+  struct Expected {
+    int x, y;
+    DWORD colour;
+  } expected[] = {
+      // The triangle's top row is columns 9 and 10, its last row 0 to 19.
+      {9, 0, kWhite}, {10, 0, kWhite}, {11, 0, kMagenta}, {0, 9, kWhite}, {19, 9, kWhite},
+      {20, 9, kMagenta}, {10, 10, kMagenta},
+      // The nearer quad covers rows 6 and 7, columns 4 to 15, over the triangle.
+      {4, 6, kBlack}, {15, 7, kBlack}, {10, 7, kBlack}, {16, 7, kWhite}, {10, 8, kWhite},
+      // The farther quad shows only where the triangle is not.
+      {1, 1, kBlack}, {7, 4, kBlack}, {8, 3, kWhite}, {7, 3, kWhite}, {8, 0, kMagenta},
+      // Smooth at level 31 everywhere: white.
+      {22, 12, kWhite}, {29, 19, kWhite}, {30, 19, kMagenta}, {29, 20, kMagenta},
+      // The polyline plots its left end and not its right end.
+      {22, 2, kBlack}, {29, 2, kBlack}, {30, 2, kMagenta},
+      {25, 22, kWhite}, {24, 22, kMagenta},
+  };
+  for (const Expected& e : expected) {
+    EXPECT_EQ(winsimWindowPixel(window, kWindowX + e.x, kWindowY + e.y), e.colour)
+        << "raster pixel " << e.x << ", " << e.y;
+  }
+  // Outside the raster the window is untouched.
+  EXPECT_EQ(winsimWindowPixel(window, kWindowX + kWidth, kWindowY), 0u);
+
+  ReleaseDC(window, dc);
+  winsimDestroyWindow(window);
+}
+
+}  // namespace
