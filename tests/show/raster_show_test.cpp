@@ -223,6 +223,24 @@ TEST_P(RasterShowTest, FailedCopyReturnsZero) {
   EXPECT_EQ(show(raster, {0, 0, 8, 8}), 0);
 }
 
+TEST_P(RasterShowTest, RasterWithHostPixelsIsRefusedWithoutTouchingMemory) {
+  // A true-colour display: there the memory DIB's colour table is rewritten.
+  openDevice(GetParam(), 24, false, {{1004, 8}});
+  std::vector<uint8_t> pixels(16 * 16, 7);
+  HostRaster* raster = host_->createRaster(16, 16, 0);
+  ASSERT_NE(raster, nullptr);
+  raster->image.pixels = pixels.data();
+  raster->image.stride = 16;
+  raster->image.imageWidth = 16;
+  raster->image.imageHeight = 16;
+  // A host value the driver never wrote: it must not be taken for a block.
+  raster->raster.deviceHandle = reinterpret_cast<void*>(uintptr_t{0x10});
+  makeWindow(16, 16);
+  EXPECT_EQ(show(raster, {0, 0, 8, 8}), 0);
+  EXPECT_EQ(blitCalls().size(), 0u) << winsimCallLog();
+  host_->device()->paletteChanged(&raster->raster);
+}
+
 TEST_P(RasterShowTest, SelectsAndRealisesThePaletteOnEveryShow) {
   openDevice(GetParam());
   HostRaster* raster = makeRaster(16, 16);
