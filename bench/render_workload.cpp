@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
     usage(stdout);
     return 0;
   }
+  // ./zadi bench runs every bench program with benchmark options: this one
+  // is measured by bench/instructions instead.
+  if (argc > 1 && std::strncmp(argv[1], "--benchmark", 11) == 0) {
+    std::printf("bench_render_workload: the callgrind workload of bench/instructions (see --help)\n");
+    return 0;
+  }
   if (argc != 4) {
     usage(stderr);
     return 2;

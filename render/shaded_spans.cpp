@@ -18,6 +18,10 @@
 //            DepthStep; Inclusive draws where stored <= depth, Strict where
 //            stored < depth; a drawn pixel stores the depth too.
 // The plain flat span stores aligned 32-bit words for runs longer than 8.
+// Because the dither word of a row repeats every 8 pixels, spans of 16 and
+// more take their 8 dither bytes (or opening bits) once and then run 8
+// pixels a turn (smooth) or blend whole words (flat screen-door); the result
+// is the same pixel for pixel.
 #include "render/shaded_spans.h"
 
 #include <cstring>

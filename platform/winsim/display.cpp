@@ -65,7 +65,6 @@ const uint32_t* displayLut(const uint32_t* colours, uint32_t count) {
   }
   m.lutColours = {};
   std::memcpy(m.lutColours.data(), padded, sizeof(padded));
-  m.lutCount = count;
   m.lutGeneration = m.displayGeneration;
   return m.lut.data();
 }

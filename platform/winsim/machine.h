@@ -138,7 +138,6 @@ struct Machine {
   // Display colours of the last 8-bit source (see displayLut).
   std::array<uint32_t, 256> lutColours{};
   std::array<uint32_t, 256> lut{};
-  uint32_t lutCount = 0;
   uint32_t lutGeneration = 0;
 };
 

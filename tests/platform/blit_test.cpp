@@ -200,7 +200,13 @@ TEST_F(Machine, BlitsAreClippedToWindowAndSource) {
   EXPECT_EQ(window.pixel(0, 3), 0u);  // below the source's last row
   ASSERT_TRUE(StretchBlt(window.dc, -100, -100, 1000, 1000, dib.dc, 0, 0, 8, 4, SRCCOPY));
   ASSERT_TRUE(BitBlt(window.dc, 5000, 5000, 8, 4, dib.dc, 0, 0, SRCCOPY));
-  ASSERT_TRUE(BitBlt(window.dc, 0, 0, 8, 4, dib.dc, -9, 40, SRCCOPY));
+  // Source left of and below the bitmap: those pixels stay as they were.
+  WindowDc fresh(8, 4);
+  ASSERT_TRUE(BitBlt(fresh.dc, 0, 0, 8, 4, dib.dc, -2, 1, SRCCOPY));
+  EXPECT_EQ(fresh.pixel(1, 0), 0u);
+  EXPECT_EQ(fresh.pixel(2, 0), rgb(0, 1, 16 + 8));
+  EXPECT_EQ(fresh.pixel(7, 2), rgb(0, 1, 16 + 24 + 5));
+  EXPECT_EQ(fresh.pixel(2, 3), 0u);
 }
 
 TEST_F(Machine, MemoryToMemoryBlitCopiesPixels) {

@@ -123,7 +123,7 @@ TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
       // The nearer quad covers rows 6 and 7, columns 4 to 15, over the triangle.
       {4, 6, kBlack}, {15, 7, kBlack}, {10, 7, kBlack}, {16, 7, kWhite}, {10, 8, kWhite},
       // The farther quad shows only where the triangle is not.
-      {1, 1, kBlack}, {7, 4, kBlack}, {8, 3, kWhite}, {7, 3, kWhite}, {8, 0, kMagenta},
+      {1, 1, kBlack}, {4, 4, kBlack}, {5, 4, kWhite}, {7, 3, kWhite}, {8, 0, kMagenta},
       // Smooth at level 31 everywhere: white.
       {22, 12, kWhite}, {29, 19, kWhite}, {30, 19, kMagenta}, {29, 20, kMagenta},
       // The polyline plots its left end and not its right end.

@@ -228,6 +228,9 @@ const ListCase kListCases[] = {
     {"OutlineOfOneOutsideVertex", DrawOutlineFlat, {at(3, 3)}, {0x04}, 0, 0, {}},
     {"OutlineOfOneVertexHostBits", DrawOutlineFlat, {at(3, 3)}, {0xC0}, 0, 0, {{3, 3}}},
     {"OutlineOfNoVertex", DrawOutlineFlat, {}, {}, 0, 0, {}},
+    // No first vertex to take the light from: nothing is read.
+    {"SmoothOutlineOfNoVertex", DrawOutlineSmoothDepth, {}, {}, 0, 0, {}},
+    {"SmoothPolylineOfNoVertex", DrawPolylineSmooth, {}, {}, 0, 0, {}},
     {"Polyline", DrawPolylineFlat, {at(0, 0), at(3, 0), at(3, 3)}, {}, 0, 0,
      {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {3, 2}, {3, 3}}},
     // A segment whose two ends share an outside bit is skipped.

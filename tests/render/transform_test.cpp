@@ -84,6 +84,8 @@ TEST_F(Transform, PerspectiveOutcodes) {
   const OutcodeCase cases[] = {
       {"inside", 1, 1, 2, 0x00},
       {"on the limits", 0, 2, 2, 0x00},
+      {"at nearZ", 1, 0.5f, 1, 0x00},
+      {"at farZ", 100, 100, 100, 0x00},
       {"near, no far test, X and Y beyond Z", 1, 1, 0.5f, 0x1A},
       {"far", 1, 1, 200, 0x20},
       {"left", -1, 1, 2, 0x01},
@@ -132,6 +134,8 @@ TEST_F(Transform, NegativeZeroIsOutsideOnlyUnderPerspective) {
 TEST_F(Transform, ParallelOutcodes) {
   const OutcodeCase cases[] = {
       {"inside", 0.5f, 1.0f, 2, 0x00},
+      {"on the limits", 0.0f, 0.0f, 1, 0x00},
+      {"at farZ", 1.0f, 0.0f, 100, 0x00},
       {"near", 0.5f, 0.5f, 0.5f, 0x10},
       {"far", 0.5f, 0.5f, 101, 0x20},
       {"left, below", -0.5f, 1.5f, 2, 0x09},
@@ -155,16 +159,20 @@ TEST_F(Transform, RoundsToNearestEven) {
     int32_t rounded;
   } cases[] = {{2.5f, 2},   {3.5f, 4},   {-2.5f, -2}, {-3.5f, -4}, {2.49f, 2},
                {2.51f, 3},  {-0.5f, 0},  {0.5f, 0},   {1.5f, 2},   {1e9f, 1000000000}};
-  Raster r = camera(3);  // any projection other than 1 is parallel
-  r.scaleX = r.scaleY = 1.0f;
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.value);
-    VertexRecord v = modelVertex(k.value, k.value, 0.0f);
-    r.depthOrigin = k.value;
-    transformVertices(&v, 1, kIdentity, &r, 0);
-    EXPECT_EQ(v.x, k.rounded);
-    EXPECT_EQ(v.y, k.rounded);
-    EXPECT_EQ(v.z, static_cast<uint32_t>(k.rounded) + 0x1000000u);
+  // Parallel (any projection other than 1), and perspective at Z = 1.
+  for (int32_t projection : {3, 1}) {
+    Raster r = camera(projection);
+    r.scaleX = r.scaleY = 1.0f;
+    const float z = projection == 1 ? 1.0f : 0.0f;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << "projection " << projection << " value " << k.value);
+      VertexRecord v = modelVertex(k.value, k.value, z);
+      r.depthOrigin = k.value + z;
+      transformVertices(&v, 1, kIdentity, &r, 0);
+      EXPECT_EQ(v.x, k.rounded);
+      EXPECT_EQ(v.y, k.rounded);
+      EXPECT_EQ(v.z, static_cast<uint32_t>(k.rounded) + 0x1000000u);
+    }
   }
 }
 
