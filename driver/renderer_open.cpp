@@ -1,5 +1,7 @@
 #include "driver/renderer_open.h"
 
+#include <cstring>
+
 #include "colour/match.h"
 #include "colour/palette.h"
 #include "driver/device.h"
@@ -46,14 +48,19 @@ void writeRendererSlots(DeviceRecord* record, int32_t depth) {
   record->transformVertices = transformVertices;
 }
 
-// Allocates a block 256 bytes larger than the table and returns the table's
-// 256-byte aligned start inside it; null when the block cannot be had.
-uint8_t* allocateAlignedTable(size_t tableBytes, void** block) {
-  *block = heapAlloc(tableBytes + kTableAlignment);
+// Allocates a block 256 bytes larger than the readable extent and returns the
+// table's 256-byte aligned start inside it; bytes past the table itself are
+// zeroed. Null when the block cannot be had.
+uint8_t* allocateAlignedTable(size_t tableBytes, void** block,
+                              size_t readableBytes = 0) {
+  if (readableBytes < tableBytes) readableBytes = tableBytes;
+  *block = heapAlloc(readableBytes + kTableAlignment);
   if (!*block) return nullptr;
   const uintptr_t raw = reinterpret_cast<uintptr_t>(*block);
   const uintptr_t aligned = (raw & ~static_cast<uintptr_t>(kTableAlignment - 1)) + kTableAlignment;
-  return static_cast<uint8_t*>(*block) + (aligned - raw);
+  uint8_t* table = static_cast<uint8_t*>(*block) + (aligned - raw);
+  std::memset(table + tableBytes, 0, readableBytes - tableBytes);
+  return table;
 }
 
 }  // namespace
@@ -75,7 +82,8 @@ int32_t openRenderer(DeviceRecord* record, int32_t depth) {
       s.textureShadeTable =
           allocateAlignedTable(kTextureShadeTableBytes8, &s.textureShadeTableBlock);
       if (!s.textureShadeTable) return 0;
-      s.shadeTable = allocateAlignedTable(kShadeTableBytes, &s.shadeTableBlock);
+      s.shadeTable =
+          allocateAlignedTable(kShadeTableBytes, &s.shadeTableBlock, kShadeTableReadableBytes);
       return s.shadeTable ? 1 : 0;
     case 15:
     case 16:

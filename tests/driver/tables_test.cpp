@@ -151,6 +151,8 @@ TEST_F(TablesTest, RendererOpenByDepth) {
     EXPECT_NE(driverState.reciprocalTable, nullptr);
     if (c.shade) {
       expectAlignedInside(driverState.shadeTable, driverState.shadeTableBlock, 4640);
+      // Smooth spans may read the grey ramp's whole page; past the table it is zero.
+      EXPECT_EQ(driverState.shadeTable[0x1200 + 255], 0);
     } else {
       EXPECT_EQ(driverState.shadeTable, nullptr);
     }
