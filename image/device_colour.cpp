@@ -3,22 +3,29 @@
 #include "colour/shade.h"
 #include "image/convert.h"
 
+namespace {
+// c >> n in 32-bit signed arithmetic (the sign kept), as unsigned bits ready
+// to be shifted left without overflow.
+uint32_t signedShiftRight(int32_t c, int n) { return static_cast<uint32_t>(c >> n); }
+}  // namespace
+
 uint32_t colourToPixel(const int32_t* colour) {
-  // Unsigned shifts: the bits kept are those the signed formulas keep.
-  const uint32_t r = static_cast<uint32_t>(colour[0]);
-  const uint32_t g = static_cast<uint32_t>(colour[1]);
-  const uint32_t b = static_cast<uint32_t>(colour[2]);
+  const int32_t r = colour[0];
+  const int32_t g = colour[1];
+  const int32_t b = colour[2];
   switch (recordDepth()) {
     case 1:
     case 2:
-      return (r >> 8) << 24 | (g >> 8) << 16 | (b >> 8) << 8;
+      return signedShiftRight(r, 8) << 24 | signedShiftRight(g, 8) << 16 |
+             signedShiftRight(b, 8) << 8;
     case 8:
-      return (r >> 11) << 27 | (g >> 10) << 21 | (b >> 11) << 16 |
-             (static_cast<uint32_t>(colourWordOfRgb(colour[0], colour[1], colour[2])) & 0xFFFFu);
+      return signedShiftRight(r, 11) << 27 | signedShiftRight(g, 10) << 21 |
+             signedShiftRight(b, 11) << 16 |
+             (static_cast<uint32_t>(colourWordOfRgb(r, g, b)) & 0xFFFFu);
     case 15:
-      return (r >> 11) << 10 | (g >> 11) << 5 | (b >> 11);
+      return signedShiftRight(r, 11) << 10 | signedShiftRight(g, 11) << 5 | signedShiftRight(b, 11);
     case 16:
-      return (r >> 11) << 11 | (g >> 10) << 5 | (b >> 11);
+      return signedShiftRight(r, 11) << 11 | signedShiftRight(g, 10) << 5 | signedShiftRight(b, 11);
     default:
       return 0;
   }

@@ -34,6 +34,9 @@ const WordCase kWordCases[] = {
     {"blue: sector 4, hue step 24", 0, 0, 65535, (4 * 24 + 3) * 32 + 8},
     {"magenta: negative hue wraps to step 30", 65535, 0, 65535, (4 * 30 + 3) * 32 + 8},
     {"rose: sector 5, hue step 33", 65535, 0, 32768, (4 * 33 + 3) * 32 + 8},
+    // (G - B) x 256 / g = -10922.1 truncates to -10922, which wraps to hue
+    // step 35; a quotient rounded down (-10923) would give step 34.
+    {"a negative hue quotient truncates toward zero", 50000, 7889, 14886, (4 * 35 + 2) * 32 + 18},
     {"spread 3276 is coloured", 3276, 0, 0, 3 * 32 + 31 - 1},
     {"spread 3275 is grey", 3275, 0, 0, 4608 + 1},
     {"mid grey", 30000, 30000, 30000, 4608 + 14},

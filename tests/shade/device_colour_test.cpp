@@ -26,6 +26,13 @@ TEST_F(DeviceColourTest, ColourToPixelByDepth) {
       {16, {0xFFFF, 0, 0}, 0xF800},
       {16, {0, 0xFFFF, 0}, 0x07E0},
       {16, {0, 0x0400, 0x0800}, 0x0021},
+      // Components outside 0..65535 go through the same 32-bit shifts, the
+      // right shift keeping the sign, whatever bits that spreads.
+      {15, {-1, 0, 0}, 0xFFFFFC00u},
+      {15, {0, 0, -0x800}, 0xFFFFFFFFu},
+      {16, {0, -0x400, 0}, 0xFFFFFFE0u},
+      {16, {0x10000, 0, 0}, 0x10000u},
+      {8, {-1, -1, -1}, 0xFFFF0000u | 4608},
       {24, {0xFFFF, 0xFFFF, 0xFFFF}, 0},
       {32, {0xFFFF, 0xFFFF, 0xFFFF}, 0},
   };

@@ -159,6 +159,44 @@ TEST_P(RasterShowTest, RasterOfNoWidthOrHeightIsNeverStretched) {
   }
 }
 
+// Each destination value is stretch x value / raster size, the division last
+// and truncating toward zero: ratios that are not whole numbers and negative
+// values show where a scale taken first, or a quotient rounded down, differs.
+TEST_P(RasterShowTest, StretchedDestinationDividesLastTruncatingTowardZero) {
+  openDevice(GetParam());
+  HostRaster* raster = makeRaster(64, 48);
+  ASSERT_NE(raster, nullptr);
+  makeWindow(200, 200);
+  raster->raster.windowX = 2;
+  raster->raster.windowY = 9;
+  struct Case {
+    int32_t stretchWidth, stretchHeight;
+    PixelRect rect;
+    Destination to;
+  } cases[] = {
+      // 100 x 3 / 64 = 4.69, 75 x 5 / 48 = 7.81, 100 x 21 / 64 = 32.8, 75 x 7 / 48 = 10.9
+      {100, 75, {3, 5, 21, 7}, {4 + 2, 7 + 9, 32, 10}},
+      // 75 x -5 / 48 = -7.81 goes to -7, not -8
+      {100, 75, {-3, -5, 21, 7}, {-4 + 2, -7 + 9, 32, 10}},
+      // a negative stretch size mirrors: -100 x 3 / 64 = -4.69
+      {-100, 30, {3, 20, 10, 13}, {-4 + 2, 12 + 9, -15, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stretch " << c.stretchWidth << " x " << c.stretchHeight
+                                    << ", rect " << c.rect.x << "," << c.rect.y);
+    setStretch(raster, c.stretchWidth, c.stretchHeight);
+    show(raster, c.rect);
+    const BlitCall& expected = kStretchCalls[GetParam().mode - 1];
+    const std::vector<LoggedCall> calls = blitCalls();
+    ASSERT_EQ(calls.size(), 1u) << winsimCallLog();
+    ASSERT_EQ(calls[0].name, expected.name);
+    EXPECT_EQ(calls[0].number(expected.x), c.to.x);
+    EXPECT_EQ(calls[0].number(expected.y), c.to.y);
+    EXPECT_EQ(calls[0].number(expected.width), c.to.width);
+    EXPECT_EQ(calls[0].number(expected.height), c.to.height);
+  }
+}
+
 // Products of host values can exceed 32 bits: they are taken in 64 bits and
 // the quotient's low 32 bits used, and the window offset added with wrap-around.
 TEST_P(RasterShowTest, StretchArithmeticBeyondThirtyTwoBitsIsDefined) {
