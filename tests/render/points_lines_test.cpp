@@ -133,6 +133,8 @@ const LineCase kLineCases[] = {
     {"RightEdgeSteep", at(9, 0), at(10, 4), {{9, 0}, {9, 1}, {9, 2}, {9, 3}}},
     // Two columns wide: 0x1FFFF / 4 per point keeps the third point in column 8.
     {"RightEdgeSteepTwoColumns", at(8, 0), at(10, 4), {{8, 0}, {8, 1}, {8, 2}, {9, 3}}},
+    // The same going up: the height is taken unsigned.
+    {"RightEdgeSteepUpward", at(10, 0), at(8, 4), {{8, 4}, {8, 3}, {8, 2}, {9, 1}}},
     // Wider than steep: not pulled in, and the end is never plotted anyway.
     {"RightEdgeShallow", at(6, 2), at(10, 3), {{6, 2}, {7, 2}, {8, 2}, {9, 2}}},
     {"AlongTheRightEdge", at(10, 2), at(10, 8), {}},
@@ -140,6 +142,9 @@ const LineCase kLineCases[] = {
     // The start on the bottom edge: y pulled in by one unit, so the step is
     // just short of a row and row 9 is plotted twice.
     {"StartOnTheBottomEdge", at(4, 10), at(4, 6), {{4, 9}, {4, 8}, {4, 7}}},
+    // The same start going up and right: dy >> 16 is -4 (not |dy| >> 16 = 3),
+    // so four points step x by half a column.
+    {"StartOnTheBottomEdgeDiagonal", at(4, 10), at(6, 6), {{4, 9}, {5, 8}, {5, 7}}},
     // The end on the bottom edge, wider than steep: pulled in by one unit.
     {"EndOnTheBottomEdgeShallow", at(0, 8), at(4, 10), {{0, 8}, {1, 8}, {2, 8}, {3, 9}}},
     // Steeper than wide: kept, and the end row is never reached.

@@ -166,6 +166,63 @@ TEST_F(RenderTest, DepthIsInterpolatedDownAndAcross) {
   }
 }
 
+// The start value, per-row and per-pixel depth steps of the triangles whose
+// left edge does not restart: N on the top row (start at N, rows along N-P,
+// pixels (T - N) over the top row's width), and a right edge that restarts
+// at P while the left side carries on with its own step.
+struct DepthRow {
+  int y, x0, x1;       // columns x0 .. x1 - 1
+  uint32_t leftDepth;  // at x0
+};
+struct DepthShapeCase {
+  const char* name;
+  VertexRecord a, b, c;
+  int32_t pixelStep;
+  std::vector<DepthRow> rows;
+};
+
+TEST_F(RenderTest, DepthStartsAndStepsByTheTriangleCase) {
+  const DepthShapeCase cases[] = {
+      // T (6, 0), N (2, 0), P (4, 4): rows +100000 along N-P, pixels
+      // (140000 - 100000) / 4.
+      {"NextOnTopRow",
+       vertexAt(6, 0, 140000),
+       vertexAt(2, 0, 100000),
+       vertexAt(4, 4, 500000),
+       10000,
+       {{0, 2, 5, 200000}, {1, 3, 5, 300000}, {2, 3, 4, 400000}}},
+      // T (2, 0), N (0, 6), P (6, 2): dL 100000, dR 0, W 152917 (>> 6:
+      // 2389), so (-100000 / 2389) << 10 per pixel; the left step is kept
+      // after the right edge restarts at row 2.
+      {"RightEdgeRestarts",
+       vertexAt(2, 0, 1000000),
+       vertexAt(0, 6, 1600000),
+       vertexAt(6, 2, 1000000),
+       -41 * 1024,
+       {{0, 1, 4, 1100000},
+        {1, 1, 6, 1200000},
+        {2, 1, 4, 1300000},
+        {3, 0, 3, 1400000},
+        {4, 0, 1, 1500000}}},
+  };
+  for (const DepthShapeCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    RenderTarget target(8, 8);
+    TestPolygon polygon({k.a, k.b, k.c});
+    drawTriangle(RasteriseFlatDepth, polygon);
+    int expectedCount = 0;
+    for (const DepthRow& row : k.rows) {
+      expectedCount += row.x1 - row.x0;
+      for (int x = row.x0; x < row.x1; ++x) {
+        SCOPED_TRACE(testing::Message() << x << ", " << row.y);
+        EXPECT_EQ(target.depth(x, row.y),
+                  row.leftDepth + static_cast<uint32_t>((x - row.x0) * k.pixelStep));
+      }
+    }
+    EXPECT_EQ(target.drawnCount(), expectedCount);
+  }
+}
+
 // A Split triangle whose left edge restarts at N: the running values carry
 // on along N-P with the new per-row step. T (4, 0), N (0, 2), P (6, 6):
 // LeftXStep -0x20000, RightXStep 0x5555, W = 152917 (W >> 6 = 2389).

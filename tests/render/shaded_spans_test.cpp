@@ -150,6 +150,63 @@ TEST_P(SpanRoutines, MatchThePerPixelRulesOverRandomBlocks) {
   }
 }
 
+// Every start column over two 8-pixel periods (so every address alignment and
+// every dither column), every length up to 40 and every column phase: the
+// word stores and the 8-pixel pattern runs against the per-pixel rules.
+TEST_P(SpanRoutines, MatchThePerPixelRulesAtEveryStartLengthAndPhase) {
+  const SpanForm& form = GetParam();
+  constexpr int kWidth = 64;
+  std::mt19937 random(99);
+  auto uniform = [&](int64_t low, int64_t high) {
+    return std::uniform_int_distribution<int64_t>(low, high)(random);
+  };
+  RenderTarget fast(kWidth, 1);
+  RenderTarget slow(kWidth, 1);
+  const uint32_t depths[] = {100, 200, 300};
+  const uint32_t opacities[] = {0, 1, 128, 254, 255};
+  for (int phase = 0; phase < 8; ++phase) {
+    for (int32_t x0 = 8; x0 < 24; ++x0) {
+      for (int32_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(testing::Message() << "phase " << phase << " x0 " << x0 << " length "
+                                        << length);
+        for (int x = 0; x < kWidth; ++x) {
+          fast.pixel(x, 0) = slow.pixel(x, 0) = static_cast<uint8_t>(uniform(0, 254));
+          fast.depth(x, 0) = slow.depth(x, 0) = depths[uniform(0, 2)];
+        }
+        SpanParameterBlock block{};
+        block.LeftX = x0 << 16;
+        block.RightX = (x0 + length) << 16;
+        block.RowCount = 1;
+        block.RowPitch = driverState.currentPitch;
+        block.DepthRowPitch = driverState.zBufferPitch;
+        block.DitherRowSeed = static_cast<uint32_t>(uniform(0, UINT32_MAX));
+        block.Opacity = opacities[uniform(0, 4)];
+        block.FlatColour = static_cast<uint32_t>(uniform(0, 254));
+        block.ShadeRow = driverState.shadeTable + (uniform(0, 0x11) << 8);
+        block.LeftParam = static_cast<uint32_t>(uniform(0, 0xFFFF));
+        block.ParamStep = static_cast<int32_t>(uniform(-0x100, 0x100));
+        block.LeftDepth = depths[uniform(0, 2)];
+        block.DepthStep = uniform(0, 1) ? 0 : static_cast<int32_t>(uniform(-30, 30));
+        spanCopies.ColumnDither = DitherColumnTableA + phase;
+
+        SpanParameterBlock expected = block;
+        expected.RowAddress = &slow.pixel(0, 0);
+        expected.DepthRowAddress = &slow.depth(0, 0);
+        referenceSpanRows(&expected, form);
+        block.RowAddress = &fast.pixel(0, 0);
+        block.DepthRowAddress = &fast.depth(0, 0);
+        form.routine(&block);
+
+        for (int x = 0; x < kWidth; ++x) {
+          ASSERT_EQ(fast.pixel(x, 0), slow.pixel(x, 0)) << "pixel " << x;
+          ASSERT_EQ(fast.depth(x, 0), slow.depth(x, 0)) << "depth " << x;
+        }
+        ASSERT_EQ(fast.guardDamage(), 0);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllForms, SpanRoutines, ::testing::ValuesIn(kSpanForms),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -95,6 +95,8 @@ TEST_F(Transform, PerspectiveOutcodes) {
       {"negative Z", 1, 1, -1, 0x1A},
       {"both negative, X below Z", -2, 0, -1, 0x19},
       {"both negative, X above Z", -0.5f, 0, -1, 0x1B},
+      {"both negative, Y above Z", 0, -0.5f, -1, 0x1E},
+      {"both negative, Y below Z", 0, -2, -1, 0x16},
   };
   for (const OutcodeCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -128,6 +130,21 @@ TEST_F(Transform, NegativeZeroIsOutsideOnlyUnderPerspective) {
   v = modelVertex(-0.0f, -0.0f, 0.5f);
   transformVertices(&v, 1, m, &parallel, 2);
   EXPECT_EQ(v.outcode, 0);
+}
+
+// A Z of -0.0 is below +0.0 as a bit pattern: X = Y = +0.0 count as beyond
+// it, where the float compares would see them equal.
+TEST_F(Transform, NegativeZeroDepthIsBelowPositiveZero) {
+  // X and Y sum to +0.0; every term of Z is -0.0.
+  const float m[16] = {1, 0, -0.0f, 0, 0, 1, -0.0f, 0, 0, 0, 1, 0, 0, 0, -0.0f, 0};
+  Raster r = camera(1);
+  r.nearZ = -1.0f;  // so that only the side tests can set bits
+  VertexRecord v = modelVertex(0.0f, 0.0f, -0.0f);
+  transformVertices(&v, 1, m, &r, 2);
+  ASSERT_TRUE(std::signbit(v.cameraDepth));
+  ASSERT_FALSE(std::signbit(v.cameraX));
+  ASSERT_FALSE(std::signbit(v.cameraY));
+  EXPECT_EQ(v.outcode, 0x02 | 0x08);
 }
 
 // Parallel: 0 <= X <= 1, 0 <= Y <= 1, each axis one bit at most.
