@@ -149,6 +149,92 @@ TEST_F(DisplayTest, AProbedArrayOpensExactlyAsTheProbeDecided) {
   EXPECT_EQ(driverState.gamma, 2.2f);
 }
 
+// What any earlier open or probe may have left in DriverState.
+void leaveEveryDecisionChanged() {
+  DriverState& s = driverState;
+  s.versionClass = 3;
+  s.outputMode = 3;
+  s.forceMemoryDib = 1;
+  s.wantWinG = 1;
+  s.paletteDevice = 0;
+  s.indexedRaster = 0;
+  s.displayDepth = 24;
+  s.rasterDepth = 16;
+  s.gammaOption = 1;
+  s.keepDepth16 = 1;
+  s.orientation = -1;
+  s.paletteBackground = 5;
+}
+
+TEST_F(DisplayTest, AnOpenStartsAgainFromTheResetValues) {
+  struct Case {
+    const char* device;
+    int32_t requestedDepth;  // 8: the display is not asked, so nothing re-derives paletteDevice
+    int32_t mode;
+    int32_t wantWinG;
+  };
+  const Case cases[] = {
+      {"MSWindows", 0, 2, 0},
+      {"MSWindows", 8, 2, 0},
+      {"MSWindowsWinG", 8, 3, 1},
+  };
+  winsimSetDisplay(8, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.device << ", requested depth " << c.requestedDepth);
+    TestHost host;
+    ASSERT_TRUE(host.attach(c.device));
+    leaveEveryDecisionChanged();
+    driverState.requestedDepth = c.requestedDepth;
+    driverState.zBufferEnabled = 0;
+    ASSERT_EQ(host.open(), 1);
+    const DriverState& s = driverState;
+    EXPECT_EQ(s.versionClass, 1);
+    EXPECT_EQ(s.outputMode, c.mode);
+    EXPECT_EQ(s.forceMemoryDib, 0);
+    EXPECT_EQ(s.wantWinG, c.wantWinG);
+    EXPECT_EQ(s.WinGLibrary != nullptr, c.mode == 3);
+    EXPECT_EQ(s.paletteDevice, 1);
+    EXPECT_NE(s.paletteHandle, nullptr);
+    EXPECT_EQ(s.indexedRaster, 1);
+    EXPECT_EQ(s.displayDepth, 8);
+    EXPECT_EQ(s.rasterDepth, 8);
+    EXPECT_EQ(s.gammaOption, 0);
+    EXPECT_EQ(s.gamma, 1.0f);
+    EXPECT_EQ(s.keepDepth16, 0);
+    EXPECT_EQ(s.orientation, 0);
+    EXPECT_EQ(s.paletteBackground, 0);
+    // The host's requests outlive the open.
+    EXPECT_EQ(s.requestedDepth, c.requestedDepth);
+    EXPECT_EQ(s.zBufferEnabled, 0);
+    EXPECT_EQ(host.device()->clearDepthRect, idleDepthClear);
+    host.close();
+    resetDecisionsToLoadValues();
+  }
+}
+
+TEST_F(DisplayTest, AProbeDecidesFromWhatTheLastOpenLeft) {
+  // A true-colour display opens only with the memory DIB forced; the probe
+  // that follows starts from that decision, as it resets nothing.
+  winsimSetDisplay(24, 0);
+  TestHost host;
+  host.setOptions({{1000, 0}, {1003, -1}, {2, 1}});
+  ASSERT_EQ(host.attachAndOpen("MSWindows"), 1);
+  ASSERT_EQ(driverState.outputMode, 1);
+  host.setOptions({});
+  EXPECT_EQ(host.probe(), 1);
+  EXPECT_EQ(driverState.outputMode, 1);
+  EXPECT_EQ(driverState.forceMemoryDib, 1);
+  EXPECT_EQ(driverState.orientation, -1);
+  EXPECT_EQ(driverState.gammaOption, 1);
+  EXPECT_EQ(driverState.displayDepth, 24);
+  // A fresh open forgets the forced mode, and the same display then fails.
+  ASSERT_TRUE(host.attach("MSWindows"));
+  EXPECT_EQ(host.open(), 0);
+  EXPECT_EQ(driverState.forceMemoryDib, 0);
+  EXPECT_EQ(driverState.outputMode, 2);
+  EXPECT_EQ(driverState.rasterDepth, 16);
+}
+
 struct DisplayCase {
   const char* name;
   DWORD version;

@@ -57,6 +57,19 @@ TEST_F(WinGBindingTest, LoadsFromTheSystemDirectoryWithoutAnErrorBox) {
   EXPECT_EQ(winsimLiveObjects("library"), 0);
 }
 
+TEST_F(WinGBindingTest, TheCallersErrorModeIsRestoredWhetherOrNotTheLoadWorks) {
+  constexpr UINT kHostMode = 0x0001;  // SEM_FAILCRITICALERRORS
+  for (int present : {1, 0}) {
+    SCOPED_TRACE(present);
+    winsimReset();
+    winsimSetLibraryPresent("wing32.dll", present);
+    SetErrorMode(kHostMode);
+    EXPECT_EQ(bindWinG(), present);
+    EXPECT_EQ(SetErrorMode(0), kHostMode);
+    unbindWinG();
+  }
+}
+
 TEST_F(WinGBindingTest, WithoutASystemDirectoryNothingIsLoaded) {
   winsimFailCall("GetSystemDirectoryA", 1);
   EXPECT_EQ(bindWinG(), 0);
