@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
+#include "bench/bench_main.h"
 #include "colour/shade.h"
 #include "platform/winsim.h"
 #include "tests/support/test_host.h"
@@ -53,22 +53,15 @@ BENCHMARK(BM_RebuildShadeTables)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf(
-          "bench_driver_open: times a full device open and close on the simulated\n"
-          "machine (BM_OpenClose, GDI and WinG devices) and the shade-table rebuild\n"
-          "that ends every open (BM_RebuildShadeTables). The open's own cost is\n"
-          "BM_OpenClose minus BM_RebuildShadeTables.\n\n"
-          "Google Benchmark options follow, e.g. --benchmark_repetitions=10\n"
-          "--benchmark_report_aggregates_only=true\n\n");
-      benchmark::PrintDefaultHelp();
-      return 0;
-    }
+  if (bench_main::helpAsked(argc, argv)) {
+    std::printf(
+        "bench_driver_open: times a full device open and close on the simulated\n"
+        "machine (BM_OpenClose, GDI and WinG devices) and the shade-table rebuild\n"
+        "that ends every open (BM_RebuildShadeTables). The open's own cost is\n"
+        "BM_OpenClose minus BM_RebuildShadeTables.\n\n"
+        "Google Benchmark options follow, e.g. --benchmark_repetitions=10\n"
+        "--benchmark_report_aggregates_only=true\n\n");
+    return bench_main::libraryHelp();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_main::runBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "platform/win32.h"
 #include "platform/winsim.h"
 
@@ -133,21 +134,15 @@ void printRatio() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf(
-          "usage: %s [Google Benchmark options]\n"
-          "Times a 640 x 480 8-bit BitBlt from a DIB section into a simulated window\n"
-          "against a memcpy of 640 x 480 x 4 bytes, then prints the best-of-300 ratio.\n\n",
-          argv[0]);
-      benchmark::Initialize(&argc, argv);  // prints the library's own options
-      return 0;
-    }
+  if (bench_main::helpAsked(argc, argv)) {
+    std::printf(
+        "usage: %s [Google Benchmark options]\n"
+        "Times a 640 x 480 8-bit BitBlt from a DIB section into a simulated window\n"
+        "against a memcpy of 640 x 480 x 4 bytes, then prints the best-of-300 ratio.\n\n",
+        argv[0]);
+    return bench_main::libraryHelp();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (bench_main::runBenchmarks(argc, argv) != 0) return 1;
   printRatio();
   return 0;
 }

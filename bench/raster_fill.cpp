@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/bench_main.h"
 #include "driver/heap.h"
 #include "driver/records.h"
 #include "driver/state.h"
@@ -108,21 +109,15 @@ BENCHMARK(BM_ClearMemset);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf(
-          "usage: bench_raster_fill [benchmark options]\n\n"
-          "Times fillRect (8 bits per pixel) and clearDepthRect over a full %d x %d\n"
-          "raster, each beside memset of the same bytes; compare the bytes_per_second\n"
-          "of each pair. BM_FillRectInset fills a rectangle 4 pixels narrower, one\n"
-          "run per row. Google Benchmark's own options follow.\n\n",
-          kWidth, kHeight);
-      break;
-    }
+  if (bench_main::helpAsked(argc, argv)) {
+    std::printf(
+        "usage: bench_raster_fill [benchmark options]\n\n"
+        "Times fillRect (8 bits per pixel) and clearDepthRect over a full %d x %d\n"
+        "raster, each beside memset of the same bytes; compare the bytes_per_second\n"
+        "of each pair. BM_FillRectInset fills a rectangle 4 pixels narrower, one\n"
+        "run per row. Google Benchmark's own options follow.\n\n",
+        kWidth, kHeight);
+    return bench_main::libraryHelp();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_main::runBenchmarks(argc, argv);
 }

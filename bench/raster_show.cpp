@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
+#include "bench/bench_main.h"
 #include "driver/state.h"
 #include "platform/winsim.h"
 #include "tests/support/test_host.h"
@@ -81,17 +81,12 @@ BENCHMARK(BM_PlatformBlit)->ArgName("mode")->DenseRange(1, 3)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf(
-          "bench_raster_show: times rasterShow of a 640 x 480 raster into a simulated window in\n"
-          "output modes 1 to 3 (BM_RasterShow/mode:N) beside the platform's own blit of the same\n"
-          "bitmap (BM_PlatformBlit/mode:N). Target: within 2x of the platform's blit.\n\n");
-    }
+  if (bench_main::helpAsked(argc, argv)) {
+    std::printf(
+        "bench_raster_show: times rasterShow of a 640 x 480 raster into a simulated window in\n"
+        "output modes 1 to 3 (BM_RasterShow/mode:N) beside the platform's own blit of the same\n"
+        "bitmap (BM_PlatformBlit/mode:N). Target: within 2x of the platform's blit.\n\n");
+    return bench_main::libraryHelp();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_main::runBenchmarks(argc, argv);
 }

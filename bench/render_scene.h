@@ -1,7 +1,8 @@
 // The render target and standard triangles shared by the render benchmarks
 // and the instruction-count workload: a 640 x 480 raster with its RowTable,
 // ZBuffer, a 256-aligned ShadeTable, the ReciprocalTable and dither phase 0,
-// published in DriverState as render begin would.
+// published in DriverState as render begin would; and the vertices, matrix
+// and camera that both give transformVertices.
 #ifndef ZADI_BENCH_RENDER_SCENE_H
 #define ZADI_BENCH_RENDER_SCENE_H
 
@@ -139,6 +140,33 @@ inline int64_t coveredPixels(Target& target, Triangle& triangle) {
   for (uint8_t p : target.pixels) count += p != 0;
   std::memset(target.pixels.data(), 0, target.pixels.size());
   return count;
+}
+
+// `count` vertices spread over the view volume, in model coordinates.
+inline std::vector<VertexRecord> spreadVertices(size_t count) {
+  std::vector<VertexRecord> vertices(count);
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    vertices[k].modelX = static_cast<float>(k % 37) * 0.1f;
+    vertices[k].modelY = static_cast<float>(k % 23) * 0.15f;
+    vertices[k].modelZ = 1.5f + static_cast<float>(k % 11);
+  }
+  return vertices;
+}
+
+// The identity moved by (0.2, 0.1, 0).
+inline constexpr float kViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.2f, 0.1f, 0, 1};
+
+// A 640 x 480 view from near 1 to far 100 in `projection`.
+inline Raster camera(int32_t projection) {
+  Raster raster{};
+  raster.projection = projection;
+  raster.scaleX = 65536.0f * 640;
+  raster.scaleY = 65536.0f * 480;
+  raster.nearZ = 1.0f;
+  raster.farZ = 100.0f;
+  raster.depthOrigin = 100.0f;
+  raster.depthScale = 1000.0f;
+  return raster;
 }
 
 }  // namespace render_scene

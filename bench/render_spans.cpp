@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/render_scene.h"
 #include "render/transform.h"
 
@@ -43,24 +43,11 @@ void BM_Rasterise(benchmark::State& state, const Routine* routine, Size size) {
 
 // 1024 vertices spread over the view volume, projected with clipping.
 void BM_TransformVertices(benchmark::State& state, int32_t projection, int32_t mode) {
-  std::vector<VertexRecord> vertices(1024);
-  for (size_t k = 0; k < vertices.size(); ++k) {
-    vertices[k].modelX = static_cast<float>(k % 37) * 0.1f;
-    vertices[k].modelY = static_cast<float>(k % 23) * 0.15f;
-    vertices[k].modelZ = 1.5f + static_cast<float>(k % 11);
-  }
-  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.2f, 0.1f, 0, 1};
-  Raster raster{};
-  raster.projection = projection;
-  raster.scaleX = 65536.0f * 640;
-  raster.scaleY = 65536.0f * 480;
-  raster.nearZ = 1.0f;
-  raster.farZ = 100.0f;
-  raster.depthOrigin = 100.0f;
-  raster.depthScale = 1000.0f;
+  std::vector<VertexRecord> vertices = render_scene::spreadVertices(1024);
+  Raster raster = render_scene::camera(projection);
   for (auto _ : state) {
-    transformVertices(vertices.data(), static_cast<int32_t>(vertices.size()), matrix, &raster,
-                      mode);
+    transformVertices(vertices.data(), static_cast<int32_t>(vertices.size()),
+                      render_scene::kViewMatrix, &raster, mode);
     benchmark::ClobberMemory();
   }
   state.counters["vertices/s"] = benchmark::Counter(
@@ -87,23 +74,17 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf(
-          "usage: bench_render_spans [benchmark options]\n\n"
-          "Times the eight untextured rasterisers (triangle setup and span routines)\n"
-          "on a %d x %d raster over three triangle sizes: the two halves of the\n"
-          "raster (Large), a 50-pixel and an 8-pixel triangle, reporting pixels/s and\n"
-          "triangles/s; and transformVertices over 1024 vertices (vertices/s).\n"
-          "Google Benchmark's own options follow.\n\n",
-          render_scene::kWidth, render_scene::kHeight);
-      break;
-    }
+  if (bench_main::helpAsked(argc, argv)) {
+    std::printf(
+        "usage: bench_render_spans [benchmark options]\n\n"
+        "Times the eight untextured rasterisers (triangle setup and span routines)\n"
+        "on a %d x %d raster over three triangle sizes: the two halves of the\n"
+        "raster (Large), a 50-pixel and an 8-pixel triangle, reporting pixels/s and\n"
+        "triangles/s; and transformVertices over 1024 vertices (vertices/s).\n"
+        "Google Benchmark's own options follow.\n\n",
+        render_scene::kWidth, render_scene::kHeight);
+    return bench_main::libraryHelp();
   }
   registerAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_main::runBenchmarks(argc, argv);
 }

@@ -46,22 +46,9 @@ __attribute__((noinline)) void measuredWorkload(std::vector<VertexRecord>& verti
 }
 
 int transformRun(long count) {
-  std::vector<VertexRecord> vertices(static_cast<size_t>(count));
-  for (size_t k = 0; k < vertices.size(); ++k) {
-    vertices[k].modelX = static_cast<float>(k % 37) * 0.1f;
-    vertices[k].modelY = static_cast<float>(k % 23) * 0.15f;
-    vertices[k].modelZ = 1.5f + static_cast<float>(k % 11);
-  }
-  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.2f, 0.1f, 0, 1};
-  Raster raster{};
-  raster.projection = 1;
-  raster.scaleX = 65536.0f * 640;
-  raster.scaleY = 65536.0f * 480;
-  raster.nearZ = 1.0f;
-  raster.farZ = 100.0f;
-  raster.depthOrigin = 100.0f;
-  raster.depthScale = 1000.0f;
-  measuredWorkload(vertices, matrix, &raster);
+  std::vector<VertexRecord> vertices = render_scene::spreadVertices(static_cast<size_t>(count));
+  Raster raster = render_scene::camera(1);
+  measuredWorkload(vertices, render_scene::kViewMatrix, &raster);
   long inside = 0;
   for (const VertexRecord& v : vertices) inside += (v.outcode & 0x3F) == 0;
   std::printf("vertices %ld inside %ld\n", count, inside);

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
+#include "bench/bench_main.h"
 #include "colour/shade.h"
 #include "platform/winsim.h"
 #include "tests/support/test_host.h"
@@ -36,17 +36,12 @@ BENCHMARK_CAPTURE(BM_RebuildShadeTables, linearGamma22, 0, 1)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf(
-          "bench_shade_rebuild: times rebuildShadeTables at depth 8 on the default palette\n"
-          "(linear and sine light curves, gamma 1.0 and 2.2). Target: under 5 ms median.\n"
-          "Try --benchmark_repetitions=10 --benchmark_report_aggregates_only=true.\n\n");
-    }
+  if (bench_main::helpAsked(argc, argv)) {
+    std::printf(
+        "bench_shade_rebuild: times rebuildShadeTables at depth 8 on the default palette\n"
+        "(linear and sine light curves, gamma 1.0 and 2.2). Target: under 5 ms median.\n"
+        "Try --benchmark_repetitions=10 --benchmark_report_aggregates_only=true.\n\n");
+    return bench_main::libraryHelp();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_main::runBenchmarks(argc, argv);
 }

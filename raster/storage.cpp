@@ -90,6 +90,11 @@ void destroyRasterStorage(Raster* raster, StorageReleaseFn release) {
   }
 }
 
+void setBottomUpRows(const StorageShape& shape, uint8_t* bits, StorageResult* result) {
+  result->pixels = bits + static_cast<uint32_t>(shape.height - 1) * shape.pitch;
+  result->stride = -static_cast<int32_t>(shape.pitch);
+}
+
 void writeDibHeader(uint8_t* block, const StorageShape& shape, uint32_t sizeImage) {
   BITMAPINFOHEADER header = {};
   header.biSize = kDibHeaderBytes;

@@ -43,9 +43,20 @@ int32_t createRasterStorage(Raster* raster, int32_t width, int32_t height, int32
 // The destruction steps every mode shares, around `release`.
 void destroyRasterStorage(Raster* raster, StorageReleaseFn release);
 
+// The last step of a creation that keeps a bitmap selected in its own memory
+// DC (modes 2 and 3): selects `bitmap`, made with `bits` and the header block
+// `header`, into `dc` and fills the backing's dc, bits, bitmapInfo, bitmap
+// and previousBitmap. Either of `bitmap` and `bits` may be null (its creation
+// failed): then, as when the selection fails, it returns 0 having deleted the
+// bitmap and the DC and freed the header block.
+int32_t keepBitmapInDc(HDC dc, HBITMAP bitmap, void* bits, uint8_t* header,
+                       RasterBacking* backing);
 // Release of a bitmap kept selected in its own memory DC (modes 2 and 3):
 // the previous object back, the bitmap, the DC and the header block freed.
 void releaseBitmapInDc(RasterBacking* backing);
+// Bottom-up rows from `bits`: row 0 is the last stored row, the stride the
+// negative pitch.
+void setBottomUpRows(const StorageShape& shape, uint8_t* bits, StorageResult* result);
 
 // A bottom-up BITMAPINFOHEADER of w4 x height at `depth`, written at the
 // start of `block`; `sizeImage` is biSizeImage.

@@ -19,8 +19,7 @@ int32_t createMemoryDib(const StorageShape& shape, RasterBacking* backing, Stora
   backing->dc = nullptr;
   backing->bits = bits;
   backing->bitmapInfo = reinterpret_cast<BITMAPINFO*>(block);
-  result->pixels = bits + static_cast<uint32_t>(shape.height - 1) * shape.pitch;
-  result->stride = -static_cast<int32_t>(shape.pitch);
+  setBottomUpRows(shape, bits, result);
   result->deviceHandle = block;
   return 1;
 }

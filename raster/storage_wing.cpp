@@ -61,25 +61,12 @@ int32_t createWinGBitmap(const StorageShape& shape, RasterBacking* backing, Stor
 
   HBITMAP bitmap = wing.createBitmap(dc, info, nullptr);
   void* bits = bitmap ? wing.getDIBPointer(bitmap, info) : nullptr;
-  HGDIOBJ previous = bits ? SelectObject(dc, bitmap) : nullptr;
-  if (!previous) {
-    if (bitmap) DeleteObject(bitmap);
-    heapFree(header);
-    DeleteDC(dc);
-    return 0;
-  }
-
-  backing->dc = dc;
-  backing->bits = static_cast<uint8_t*>(bits);
-  backing->bitmapInfo = info;
-  backing->bitmap = bitmap;
-  backing->previousBitmap = previous;
+  if (!keepBitmapInDc(dc, bitmap, bits, header, backing)) return 0;
   if (topDown) {
     result->pixels = backing->bits;
     result->stride = static_cast<int32_t>(shape.pitch);
   } else {
-    result->pixels = backing->bits + static_cast<uint32_t>(shape.height - 1) * shape.pitch;
-    result->stride = -static_cast<int32_t>(shape.pitch);
+    setBottomUpRows(shape, backing->bits, result);
     result->bottomUpWinG = true;
   }
   result->deviceHandle = dc;

@@ -119,6 +119,13 @@ Call& Call::string(const char* name, const char* text) {
   return *this;
 }
 
+Call& Call::dibHeader(const BITMAPINFO* info) {
+  if (info == nullptr) return pointer("lpbmi", nullptr);
+  return integer("biWidth", info->bmiHeader.biWidth)
+      .integer("biHeight", info->bmiHeader.biHeight)
+      .integer("biBitCount", info->bmiHeader.biBitCount);
+}
+
 void Call::finish() {
   if (marked_) put(" [fault]");
   appendLine(line_, length_);

@@ -27,6 +27,8 @@ class Call {
   Call& handle(const char* name, const void* handle);
   Call& pointer(const char* name, const void* pointer);
   Call& string(const char* name, const char* text);
+  // biWidth, biHeight and biBitCount of a BITMAPINFO's header, or lpbmi=NULL.
+  Call& dibHeader(const BITMAPINFO* info);
 
   // Finish the line with the result; each returns its argument.
   long long returnInteger(long long value);

@@ -198,6 +198,17 @@ UINT dibColourTable(HDC hdc, UINT start, UINT count, RGBQUAD* get, const RGBQUAD
   return colourTableAccess(dc, start, count, get, set, error);
 }
 
+UINT loggedSetDibColourTable(Call& call, HDC dc, UINT start, UINT count, const RGBQUAD* colours) {
+  if (call.faulted()) {
+    call.fail();
+    return static_cast<UINT>(call.returnInteger(0));
+  }
+  DWORD error = 0;
+  UINT done = dibColourTable(dc, start, count, nullptr, colours, &error);
+  if (done == 0) call.error(error);
+  return static_cast<UINT>(call.returnInteger(done));
+}
+
 }  // namespace winsim
 
 using namespace winsim;
@@ -372,12 +383,5 @@ WIN32_IMPORT UINT WINAPI SetDIBColorTable(HDC dc, UINT start, UINT count, const 
   Call call("SetDIBColorTable", ERROR_INVALID_PARAMETER);
   call.handle("hdc", dc).integer("iStart", start).integer("cEntries", count)
       .pointer("prgbq", colours);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
-  DWORD error = 0;
-  UINT done = dibColourTable(dc, start, count, nullptr, colours, &error);
-  if (done == 0) call.error(error);
-  return static_cast<UINT>(call.returnInteger(done));
+  return loggedSetDibColourTable(call, dc, start, count, colours);
 }

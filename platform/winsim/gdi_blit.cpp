@@ -213,21 +213,50 @@ void copyRect(const PixelView& source, Int sx, Int sy, Int sw, Int sh, const Des
   }
 }
 
-// Checks the DIB arguments of SetDIBitsToDevice and StretchDIBits and
-// resolves the colour table through the destination DC's palette.
-bool prepareDib(const Dc* dc, const void* bits, const BITMAPINFO* info, UINT usage,
-                DibFormat* format, std::vector<uint32_t>* colours, DWORD* error) {
-  if (bits == nullptr || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+// A DIB to copy to a DC: its format, its colours through the DC's palette,
+// and the destination.
+struct DibCopy {
+  DibFormat format;
+  std::vector<uint32_t> colours;
+  Destination target;
+};
+
+bool prepareDibCopy(HDC hdc, DWORD rop, const void* bits, const BITMAPINFO* info, UINT usage,
+                    DibCopy* copy, DWORD* error) {
+  const Dc* dc = find<Dc>(hdc, Kind::Dc);
+  if (dc == nullptr) {
+    *error = ERROR_INVALID_HANDLE;
+    return false;
+  }
+  if (rop != SRCCOPY || bits == nullptr || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
     *error = ERROR_INVALID_PARAMETER;
     return false;
   }
-  if (!parseDib(info, format, error)) return false;
-  resolveColourTable(*format, info, usage, dc, colours);
+  if (!parseDib(info, &copy->format, error)) return false;
+  resolveColourTable(copy->format, info, usage, dc, &copy->colours);
+  return destinationOf(dc, &copy->target, error);
+}
+
+// The logged start of SetDIBitsToDevice and StretchDIBits: a planted fault,
+// then the arguments checked in the order their errors are reported (the DC,
+// the raster operation, the DIB, the destination). False when the call
+// fails; SetDIBitsToDevice, which has no raster operation, passes SRCCOPY.
+bool startDibCopy(Call& call, HDC hdc, DWORD rop, const void* bits, const BITMAPINFO* info,
+                  UINT usage, DibCopy* copy) {
+  if (call.faulted()) {
+    call.fail();
+    return false;
+  }
+  DWORD error = 0;
+  if (!prepareDibCopy(hdc, rop, bits, info, usage, copy, &error)) {
+    call.error(error);
+    return false;
+  }
   return true;
 }
 
-}  // namespace
-
+// Copies a rectangle from the bitmap of a memory DC (SRCCOPY), stretched to
+// the destination size with the nearest source pixel.
 BOOL blitDc(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sourceX,
             int sourceY, int sourceWidth, int sourceHeight, DWORD* error) {
   const Dc* dest = find<Dc>(destHandle, Kind::Dc);
@@ -259,6 +288,36 @@ BOOL blitDc(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   return TRUE;
 }
 
+}  // namespace
+
+BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
+                int sourceX, int sourceY) {
+  if (call.faulted()) {
+    call.fail();
+    return static_cast<BOOL>(call.returnInteger(FALSE));
+  }
+  DWORD error = 0;
+  // A negative size draws nothing (the unstretched copy does not mirror).
+  int w = width > 0 ? width : 0;
+  int h = height > 0 ? height : 0;
+  BOOL done = blitDc(dest, x, y, w, h, source, sourceX, sourceY, w, h, &error);
+  if (!done) call.error(error);
+  return static_cast<BOOL>(call.returnInteger(done));
+}
+
+BOOL loggedStretchBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
+                       int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
+  if (call.faulted()) {
+    call.fail();
+    return static_cast<BOOL>(call.returnInteger(FALSE));
+  }
+  DWORD error = 0;
+  BOOL done =
+      blitDc(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, &error);
+  if (!done) call.error(error);
+  return static_cast<BOOL>(call.returnInteger(done));
+}
+
 }  // namespace winsim
 
 using namespace winsim;
@@ -269,21 +328,12 @@ WIN32_IMPORT BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, H
   call.handle("hdc", dest).integer("x", x).integer("y", y).integer("cx", width)
       .integer("cy", height).handle("hdcSrc", source).integer("x1", sourceX)
       .integer("y1", sourceY).hex("rop", rop);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
-  if (rop != SRCCOPY) {
+  // A planted fault comes first: loggedBlit reports it.
+  if (rop != SRCCOPY && !call.faulted()) {
     call.error(ERROR_INVALID_PARAMETER);
     return static_cast<BOOL>(call.returnInteger(FALSE));
   }
-  DWORD error = 0;
-  // A negative size draws nothing (BitBlt does not mirror).
-  int w = width > 0 ? width : 0;
-  int h = height > 0 ? height : 0;
-  BOOL done = blitDc(dest, x, y, w, h, source, sourceX, sourceY, w, h, &error);
-  if (!done) call.error(error);
-  return static_cast<BOOL>(call.returnInteger(done));
+  return loggedBlit(call, dest, x, y, width, height, source, sourceX, sourceY);
 }
 
 WIN32_IMPORT BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source,
@@ -294,19 +344,13 @@ WIN32_IMPORT BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int heigh
       .integer("hDest", height).handle("hdcSrc", source).integer("xSrc", sourceX)
       .integer("ySrc", sourceY).integer("wSrc", sourceWidth).integer("hSrc", sourceHeight)
       .hex("rop", rop);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
-  if (rop != SRCCOPY) {
+  // A planted fault comes first: loggedStretchBlit reports it.
+  if (rop != SRCCOPY && !call.faulted()) {
     call.error(ERROR_INVALID_PARAMETER);
     return static_cast<BOOL>(call.returnInteger(FALSE));
   }
-  DWORD error = 0;
-  BOOL done =
-      blitDc(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, &error);
-  if (!done) call.error(error);
-  return static_cast<BOOL>(call.returnInteger(done));
+  return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                           sourceHeight);
 }
 
 WIN32_IMPORT int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height,
@@ -316,32 +360,13 @@ WIN32_IMPORT int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DW
   Call call("SetDIBitsToDevice", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc).integer("xDest", x).integer("yDest", y).integer("w", width)
       .integer("h", height).integer("xSrc", sourceX).integer("ySrc", sourceY)
-      .integer("StartScan", startScan).integer("cLines", scanLines).pointer("lpvBits", bits);
-  if (info != nullptr) {
-    call.integer("biWidth", info->bmiHeader.biWidth).integer("biHeight", info->bmiHeader.biHeight)
-        .integer("biBitCount", info->bmiHeader.biBitCount);
-  } else {
-    call.pointer("lpbmi", nullptr);
-  }
-  call.integer("ColorUse", usage);
-  if (call.faulted()) {
-    call.fail();
+      .integer("StartScan", startScan).integer("cLines", scanLines).pointer("lpvBits", bits)
+      .dibHeader(info).integer("ColorUse", usage);
+  DibCopy copy;
+  if (!startDibCopy(call, hdc, SRCCOPY, bits, info, usage, &copy)) {
     return static_cast<int>(call.returnInteger(0));
   }
-  const Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (dc == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<int>(call.returnInteger(0));
-  }
-  DibFormat format;
-  std::vector<uint32_t> colours;
-  DWORD error = 0;
-  Destination target;
-  if (!prepareDib(dc, bits, info, usage, &format, &colours, &error) ||
-      !destinationOf(dc, &target, &error)) {
-    call.error(error);
-    return static_cast<int>(call.returnInteger(0));
-  }
+  const DibFormat& format = copy.format;
   // The buffer holds scan lines startScan onwards (counted from the bottom
   // of a bottom-up DIB, from the top of a top-down one).
   if (startScan >= static_cast<UINT>(format.height) || scanLines == 0) {
@@ -350,14 +375,14 @@ WIN32_IMPORT int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DW
   }
   UINT available = static_cast<UINT>(format.height) - startScan;
   int lines = static_cast<int>(scanLines < available ? scanLines : available);
-  PixelView view =
-      dibView(format, bits, lines, colours.data(), static_cast<uint32_t>(colours.size()));
+  PixelView view = dibView(format, bits, lines, copy.colours.data(),
+                           static_cast<uint32_t>(copy.colours.size()));
   Int w = static_cast<Int>(width);
   Int h = static_cast<Int>(height);
   // Source y is measured from the bottom scan line of a bottom-up DIB.
   Int viewY = format.topDown ? Int{sourceY} - Int{startScan}
                              : Int{startScan} + lines - Int{sourceY} - h;
-  copyRect(view, sourceX, viewY, w, h, target, x, y, w, h);
+  copyRect(view, sourceX, viewY, w, h, copy.target, x, y, w, h);
   return static_cast<int>(call.returnInteger(lines));
 }
 
@@ -369,40 +394,16 @@ WIN32_IMPORT int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int heig
   call.handle("hdc", hdc).integer("xDest", x).integer("yDest", y).integer("DestWidth", width)
       .integer("DestHeight", height).integer("xSrc", sourceX).integer("ySrc", sourceY)
       .integer("SrcWidth", sourceWidth).integer("SrcHeight", sourceHeight)
-      .pointer("lpBits", bits);
-  if (info != nullptr) {
-    call.integer("biWidth", info->bmiHeader.biWidth).integer("biHeight", info->bmiHeader.biHeight)
-        .integer("biBitCount", info->bmiHeader.biBitCount);
-  } else {
-    call.pointer("lpbmi", nullptr);
-  }
-  call.integer("iUsage", usage).hex("rop", rop);
-  if (call.faulted()) {
-    call.fail();
+      .pointer("lpBits", bits).dibHeader(info).integer("iUsage", usage).hex("rop", rop);
+  DibCopy copy;
+  if (!startDibCopy(call, hdc, rop, bits, info, usage, &copy)) {
     return static_cast<int>(call.returnInteger(0));
   }
-  const Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (dc == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<int>(call.returnInteger(0));
-  }
-  DibFormat format;
-  std::vector<uint32_t> colours;
-  DWORD error = 0;
-  Destination target;
-  if (rop != SRCCOPY) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<int>(call.returnInteger(0));
-  }
-  if (!prepareDib(dc, bits, info, usage, &format, &colours, &error) ||
-      !destinationOf(dc, &target, &error)) {
-    call.error(error);
-    return static_cast<int>(call.returnInteger(0));
-  }
-  PixelView view =
-      dibView(format, bits, format.height, colours.data(), static_cast<uint32_t>(colours.size()));
+  const DibFormat& format = copy.format;
+  PixelView view = dibView(format, bits, format.height, copy.colours.data(),
+                           static_cast<uint32_t>(copy.colours.size()));
   Int viewY = format.topDown ? Int{sourceY} : Int{format.height} - sourceY - sourceHeight;
-  copyRect(view, sourceX, viewY, sourceWidth, sourceHeight, target, x, y, width, height);
+  copyRect(view, sourceX, viewY, sourceWidth, sourceHeight, copy.target, x, y, width, height);
   Int lines = sourceHeight < 0 ? -Int{sourceHeight} : Int{sourceHeight};
   return static_cast<int>(call.returnInteger(lines));
 }

@@ -147,14 +147,7 @@ WIN32_IMPORT int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines
                                   LPBITMAPINFO info, UINT usage) {
   Call call("GetDIBits", ERROR_INVALID_PARAMETER);
   call.handle("hdc", dc).handle("hbm", bitmap).integer("start", start).integer("cLines", lines)
-      .pointer("lpvBits", bits);
-  if (info != nullptr) {
-    call.integer("biWidth", info->bmiHeader.biWidth).integer("biHeight", info->bmiHeader.biHeight)
-        .integer("biBitCount", info->bmiHeader.biBitCount);
-  } else {
-    call.pointer("lpbmi", nullptr);
-  }
-  call.integer("usage", usage);
+      .pointer("lpvBits", bits).dibHeader(info).integer("usage", usage);
   if (call.faulted()) {
     call.fail();
     return static_cast<int>(call.returnInteger(0));

@@ -1,9 +1,13 @@
-// Operations shared between the GDI32 sources and WinG, without logging:
-// each sets *error when it fails.
+// Operations shared between the GDI32 sources and WinG. Those without a Call
+// do no logging and set *error when they fail; those with one are the bodies
+// a GDI function shares with its WinG twin once each has logged its
+// parameters under its own names: they report a planted fault or the work's
+// last error and finish the call with the result.
 #ifndef ZADI_PLATFORM_WINSIM_GDI_INTERNAL_H
 #define ZADI_PLATFORM_WINSIM_GDI_INTERNAL_H
 
 #include "platform/win32.h"
+#include "platform/winsim/call_log.h"
 #include "platform/winsim/machine.h"
 
 namespace winsim {
@@ -20,10 +24,17 @@ UINT dibColourTable(HDC dc, UINT start, UINT count, RGBQUAD* get, const RGBQUAD*
                     DWORD* error);
 HPALETTE createPaletteFrom(const PALETTEENTRY* entries, uint32_t count, DWORD* error);
 
-// Copies a rectangle from the bitmap of a memory DC (SRCCOPY), stretched to
-// the destination size with the nearest source pixel.
-BOOL blitDc(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            int sourceWidth, int sourceHeight, DWORD* error);
+// SetDIBColorTable and WinGSetDIBColorTable.
+UINT loggedSetDibColourTable(Call& call, HDC dc, UINT start, UINT count, const RGBQUAD* colours);
+
+// Copies of a rectangle from the bitmap of a memory DC (SRCCOPY), stretched
+// to the destination size with the nearest source pixel. BitBlt and
+// WinGBitBlt: the same size at both ends, nothing drawn for a negative size.
+BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
+                int sourceX, int sourceY);
+// StretchBlt and WinGStretchBlt.
+BOOL loggedStretchBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
+                       int sourceX, int sourceY, int sourceWidth, int sourceHeight);
 
 }  // namespace winsim
 

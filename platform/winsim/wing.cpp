@@ -117,14 +117,7 @@ UINT WINAPI wingSetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* 
   Call call("WinGSetDIBColorTable", ERROR_INVALID_PARAMETER);
   call.handle("WinGDC", dc).integer("StartIndex", start).integer("NumberOfEntries", count)
       .pointer("pColors", colours);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
-  DWORD error = 0;
-  UINT done = dibColourTable(dc, start, count, nullptr, colours, &error);
-  if (done == 0) call.error(error);
-  return static_cast<UINT>(call.returnInteger(done));
+  return loggedSetDibColourTable(call, dc, start, count, colours);
 }
 
 // The halftone palette: the twenty static colours, a 6 x 6 x 6 colour cube
@@ -179,16 +172,7 @@ BOOL WINAPI wingBitBlt(HDC dest, int x, int y, int width, int height, HDC source
   call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
       .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
       .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
-  DWORD error = 0;
-  int w = width > 0 ? width : 0;
-  int h = height > 0 ? height : 0;
-  BOOL done = blitDc(dest, x, y, w, h, source, sourceX, sourceY, w, h, &error);
-  if (!done) call.error(error);
-  return static_cast<BOOL>(call.returnInteger(done));
+  return loggedBlit(call, dest, x, y, width, height, source, sourceX, sourceY);
 }
 
 BOOL WINAPI wingStretchBlt(HDC dest, int x, int y, int width, int height, HDC source,
@@ -198,15 +182,8 @@ BOOL WINAPI wingStretchBlt(HDC dest, int x, int y, int width, int height, HDC so
       .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
       .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY)
       .integer("nWidthSrc", sourceWidth).integer("nHeightSrc", sourceHeight);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
-  DWORD error = 0;
-  BOOL done =
-      blitDc(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, &error);
-  if (!done) call.error(error);
-  return static_cast<BOOL>(call.returnInteger(done));
+  return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY,
+                           sourceWidth, sourceHeight);
 }
 
 const WinsimWinGTable kWinGTable = {

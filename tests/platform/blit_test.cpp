@@ -68,6 +68,17 @@ struct WindowDc {
   DWORD pixel(int x, int y) const { return winsimWindowPixel(window, x, y); }
 };
 
+// A window with the test palette selected and realised in its DC; the
+// palette is deleted before the window goes.
+struct PaletteWindow : WindowDc {
+  HPALETTE palette = testPalette();
+  PaletteWindow(int width, int height) : WindowDc(width, height) {
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+  }
+  ~PaletteWindow() { DeleteObject(palette); }
+};
+
 // An 8 x 4 top-down pattern: pixel (x, y) holds index 16 + 8y + x.
 void fillPattern(const DibDc& dib) {
   for (int y = 0; y < 4; ++y) {
@@ -255,10 +266,7 @@ struct PackedDib {
 };
 
 TEST_F(Machine, SetDIBitsToDeviceMeasuresSourceYFromTheBottom) {
-  HPALETTE palette = testPalette();
-  WindowDc window(16, 16);
-  SelectPalette(window.dc, palette, FALSE);
-  RealizePalette(window.dc);
+  PaletteWindow window(16, 16);
   PackedDib dib;
   // A 3 x 2 rectangle whose bottom edge is scan line 1 from the bottom.
   EXPECT_EQ(SetDIBitsToDevice(window.dc, 4, 5, 3, 2, 2, 1, 0, 6, dib.bits.data(), dib.h.info(),
@@ -272,14 +280,10 @@ TEST_F(Machine, SetDIBitsToDeviceMeasuresSourceYFromTheBottom) {
   }
   EXPECT_EQ(window.pixel(7, 5), 0u);
   EXPECT_EQ(window.pixel(4, 7), 0u);
-  DeleteObject(palette);
 }
 
 TEST_F(Machine, SetDIBitsToDeviceDrawsOnlyTheScanLinesGiven) {
-  HPALETTE palette = testPalette();
-  WindowDc window(16, 16);
-  SelectPalette(window.dc, palette, FALSE);
-  RealizePalette(window.dc);
+  PaletteWindow window(16, 16);
   PackedDib dib;
   // The buffer holds scan lines 2 and 3 (from the bottom) only.
   const BYTE* band = dib.bits.data() + 2 * 8;
@@ -291,14 +295,10 @@ TEST_F(Machine, SetDIBitsToDeviceDrawsOnlyTheScanLinesGiven) {
   EXPECT_EQ(window.pixel(7, 3), PackedDib::shown(7, 2));
   EXPECT_EQ(window.pixel(0, 1), 0u);
   EXPECT_EQ(window.pixel(0, 4), 0u);
-  DeleteObject(palette);
 }
 
 TEST_F(Machine, StretchDIBitsStretchesABottomUpRectangle) {
-  HPALETTE palette = testPalette();
-  WindowDc window(16, 16);
-  SelectPalette(window.dc, palette, FALSE);
-  RealizePalette(window.dc);
+  PaletteWindow window(16, 16);
   PackedDib dib;
   // Source rows 1 and 2 from the bottom, columns 3 to 4, doubled.
   EXPECT_EQ(StretchDIBits(window.dc, 0, 0, 4, 4, 3, 1, 2, 2, dib.bits.data(), dib.h.info(),
@@ -308,7 +308,6 @@ TEST_F(Machine, StretchDIBitsStretchesABottomUpRectangle) {
   EXPECT_EQ(window.pixel(1, 1), PackedDib::shown(3, 2));
   EXPECT_EQ(window.pixel(3, 3), PackedDib::shown(4, 1));
   EXPECT_EQ(window.pixel(4, 0), 0u);
-  DeleteObject(palette);
 }
 
 TEST_F(Machine, DibCallsRejectBadHeaders) {

@@ -123,60 +123,15 @@ TEST_F(DibSectionTest, SixteenBitRastersUseBitFields) {
   rasterDestroyDibSection(&r.raster);
 }
 
-struct Leftovers {
-  int blocks, objects;
-};
-
-class DibSectionFailureTest : public DibSectionTest {
- protected:
-  void SetUp() override {
-    DibSectionTest::SetUp();
-    usePaletteDisplay();
-    growZBuffer(64, 64);  // so that only the call's own blocks count
-    before_ = {newBlocks(), winsimLiveObjects(nullptr)};
-  }
-  // After a failed creation the Image and Raster are also as the host left
-  // them; after a destroy the host's copies of pixels and handle stay.
-  void expectNothingLeft(const LocalRaster& r, bool failed = true) {
-    EXPECT_EQ(newBlocks(), before_.blocks);
-    EXPECT_EQ(winsimLiveObjects(nullptr), before_.objects);
-    EXPECT_EQ(r.raster.rowTable, nullptr);
-    EXPECT_EQ(r.image.backing, nullptr);
-    if (!failed) return;
-    EXPECT_EQ(r.image.pixels, nullptr);
-    EXPECT_EQ(r.image.stride, 0);
-    EXPECT_EQ(r.raster.deviceHandle, nullptr);
-  }
-  Leftovers before_ = {};
-};
+using DibSectionFailureTest =
+    StorageFailureTest<DibSectionTest, rasterCreateDibSection, rasterDestroyDibSection>;
 
 TEST_F(DibSectionFailureTest, EachFailingCallUndoesTheCreation) {
-  for (const char* function : {"CreateCompatibleDC", "CreateDIBSection", "SelectObject"}) {
-    SCOPED_TRACE(function);
-    LocalRaster r(20, 10);
-    winsimFailCall(function, 1);
-    EXPECT_EQ(rasterCreateDibSection(&r.raster, 20, 10), 0);
-    expectNothingLeft(r);
-  }
+  expectEachFailingCallUndoesTheCreation({"CreateCompatibleDC", "CreateDIBSection", "SelectObject"});
 }
 
 TEST_F(DibSectionFailureTest, EachFailingAllocationUndoesTheCreation) {
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE(n);
-    LocalRaster r(20, 10);
-    heapFailAt(n);
-    const int32_t result = rasterCreateDibSection(&r.raster, 20, 10);
-    heapFailAt(0);
-    if (result == 1) {
-      EXPECT_GT(n, 3);  // RowTable, RasterBacking and header block each failed
-      rasterDestroyDibSection(&r.raster);
-      expectNothingLeft(r, false);
-      break;
-    }
-    EXPECT_EQ(result, 0);
-    expectNothingLeft(r);
-    ASSERT_LT(n, 10);
-  }
+  expectEachFailingAllocationUndoesTheCreation();
 }
 
 TEST_F(DibSectionFailureTest, PaletteSelectionFailuresDoNotStopTheCreation) {
@@ -193,7 +148,7 @@ TEST_F(DibSectionFailureTest, PaletteSelectionFailuresDoNotStopTheCreation) {
 TEST_F(DibSectionFailureTest, DestroyReleasesEveryObject) {
   LocalRaster r(640, 48);
   ASSERT_EQ(rasterCreateDibSection(&r.raster, 640, 48), 1);
-  EXPECT_GT(winsimLiveObjects(nullptr), before_.objects);
+  EXPECT_GT(winsimLiveObjects(nullptr), objects_);
   // A bitmap still selected into its DC could not be deleted: selecting the
   // previous one back comes first.
   rasterDestroyDibSection(&r.raster);

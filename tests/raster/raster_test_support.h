@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,5 +145,63 @@ inline void beginTarget(LocalRaster& target) {
   driverState.previousRenderBegin = rendererRenderBegin;
   deviceRenderBegin(&target.raster, 0);
 }
+
+// The failure tests of an output mode whose storage is a bitmap in a DC,
+// over that mode's fixture and its create and destroy: what was live once
+// set up is counted, so that a failed creation, or a creation and destroy,
+// can be shown to leave nothing behind.
+template <class ModeTest, int32_t (*create)(Raster*, int32_t, int32_t), void (*destroy)(Raster*)>
+class StorageFailureTest : public ModeTest {
+ protected:
+  void SetUp() override {
+    ModeTest::SetUp();
+    driverState.paletteHandle = makeTestPalette();
+    growZBuffer(64, 64);  // so that only the call's own blocks count
+    blocks_ = this->newBlocks();
+    objects_ = winsimLiveObjects(nullptr);
+  }
+  // After a failed creation the Image and Raster are also as the host left
+  // them; after a destroy the host's copies of pixels and handle stay.
+  void expectNothingLeft(const LocalRaster& r, bool failed = true) {
+    EXPECT_EQ(this->newBlocks(), blocks_);
+    EXPECT_EQ(winsimLiveObjects(nullptr), objects_);
+    EXPECT_EQ(r.raster.rowTable, nullptr);
+    EXPECT_EQ(r.image.backing, nullptr);
+    if (!failed) return;
+    EXPECT_EQ(r.image.pixels, nullptr);
+    EXPECT_EQ(r.image.stride, 0);
+    EXPECT_EQ(r.raster.deviceHandle, nullptr);
+  }
+  // Each of `functions` fails once in turn: every creation fails and undoes itself.
+  void expectEachFailingCallUndoesTheCreation(std::initializer_list<const char*> functions) {
+    for (const char* function : functions) {
+      SCOPED_TRACE(function);
+      LocalRaster r(20, 10);
+      winsimFailCall(function, 1);
+      EXPECT_EQ(create(&r.raster, 20, 10), 0);
+      expectNothingLeft(r);
+    }
+  }
+  // The nth allocation fails, for n from 1 until a creation succeeds.
+  void expectEachFailingAllocationUndoesTheCreation() {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(n);
+      LocalRaster r(20, 10);
+      heapFailAt(n);
+      const int32_t result = create(&r.raster, 20, 10);
+      heapFailAt(0);
+      if (result == 1) {
+        EXPECT_GT(n, 3);  // RowTable, RasterBacking and header block each failed
+        destroy(&r.raster);
+        expectNothingLeft(r, false);
+        break;
+      }
+      EXPECT_EQ(result, 0);
+      expectNothingLeft(r);
+      ASSERT_LT(n, 10);
+    }
+  }
+  int blocks_ = 0, objects_ = 0;
+};
 
 #endif

@@ -108,58 +108,16 @@ TEST_F(WinGTest, WithoutAPaletteTheStaticEntriesAreBlack) {
   rasterDestroyWinG(&r.raster);
 }
 
-class WinGFailureTest : public WinGTest {
- protected:
-  void SetUp() override {
-    WinGTest::SetUp();
-    driverState.paletteHandle = makeTestPalette();
-    growZBuffer(64, 64);
-    blocks_ = newBlocks();
-    objects_ = winsimLiveObjects(nullptr);
-  }
-  // After a failed creation the Image and Raster are also as the host left
-  // them; after a destroy the host's copies of pixels and handle stay.
-  void expectNothingLeft(const LocalRaster& r, bool failed = true) {
-    EXPECT_EQ(newBlocks(), blocks_);
-    EXPECT_EQ(winsimLiveObjects(nullptr), objects_);
-    EXPECT_EQ(r.raster.rowTable, nullptr);
-    EXPECT_EQ(r.image.backing, nullptr);
-    if (!failed) return;
-    EXPECT_EQ(r.image.pixels, nullptr);
-    EXPECT_EQ(r.image.stride, 0);
-    EXPECT_EQ(r.raster.deviceHandle, nullptr);
-  }
-  int blocks_ = 0, objects_ = 0;
-};
+using WinGFailureTest = StorageFailureTest<WinGTest, rasterCreateWinG, rasterDestroyWinG>;
 
 TEST_F(WinGFailureTest, EachFailingCallUndoesTheCreation) {
-  for (const char* function : {"WinGCreateDC", "WinGRecommendDIBFormat", "WinGCreateBitmap",
-                               "WinGGetDIBPointer", "SelectObject"}) {
-    SCOPED_TRACE(function);
-    LocalRaster r(20, 10);
-    winsimFailCall(function, 1);
-    EXPECT_EQ(rasterCreateWinG(&r.raster, 20, 10), 0);
-    expectNothingLeft(r);
-  }
+  expectEachFailingCallUndoesTheCreation({"WinGCreateDC", "WinGRecommendDIBFormat",
+                                          "WinGCreateBitmap", "WinGGetDIBPointer",
+                                          "SelectObject"});
 }
 
 TEST_F(WinGFailureTest, EachFailingAllocationUndoesTheCreation) {
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE(n);
-    LocalRaster r(20, 10);
-    heapFailAt(n);
-    const int32_t result = rasterCreateWinG(&r.raster, 20, 10);
-    heapFailAt(0);
-    if (result == 1) {
-      EXPECT_GT(n, 3);  // RowTable, RasterBacking and header block each failed
-      rasterDestroyWinG(&r.raster);
-      expectNothingLeft(r, false);
-      break;
-    }
-    EXPECT_EQ(result, 0);
-    expectNothingLeft(r);
-    ASSERT_LT(n, 10);
-  }
+  expectEachFailingAllocationUndoesTheCreation();
 }
 
 TEST_F(WinGFailureTest, AFailedPaletteReadLeavesTheStaticEntriesBlack) {

@@ -36,36 +36,24 @@ TEST_P(TriangleCoverage, DrawsExactlyTheExpectedPixels) {
   EXPECT_EQ(target.guardDamage(), 0);
 }
 
+// The reference triangle (10, 0), (0, 10), (20, 10).
+const std::vector<std::string> kReferenceRows = {
+    ".........XX",
+    "........XXXX",
+    ".......XXXXXX",
+    "......XXXXXXXX",
+    ".....XXXXXXXXXX",
+    "....XXXXXXXXXXXX",
+    "...XXXXXXXXXXXXXX",
+    "..XXXXXXXXXXXXXXXX",
+    ".XXXXXXXXXXXXXXXXXX",
+    "XXXXXXXXXXXXXXXXXXXX",
+};
+
 const CoverageCase kCoverageCases[] = {
-    {"Reference",
-     {10, 0},
-     {0, 10},
-     {20, 10},
-     {".........XX",
-      "........XXXX",
-      ".......XXXXXX",
-      "......XXXXXXXX",
-      ".....XXXXXXXXXX",
-      "....XXXXXXXXXXXX",
-      "...XXXXXXXXXXXXXX",
-      "..XXXXXXXXXXXXXXXX",
-      ".XXXXXXXXXXXXXXXXXX",
-      "XXXXXXXXXXXXXXXXXXXX"}},
+    {"Reference", {10, 0}, {0, 10}, {20, 10}, kReferenceRows},
     // The same vertices rotated: the same triangle.
-    {"ReferenceRotated",
-     {0, 10},
-     {20, 10},
-     {10, 0},
-     {".........XX",
-      "........XXXX",
-      ".......XXXXXX",
-      "......XXXXXXXX",
-      ".....XXXXXXXXXX",
-      "....XXXXXXXXXXXX",
-      "...XXXXXXXXXXXXXX",
-      "..XXXXXXXXXXXXXXXX",
-      ".XXXXXXXXXXXXXXXXXX",
-      "XXXXXXXXXXXXXXXXXXXX"}},
+    {"ReferenceRotated", {0, 10}, {20, 10}, {10, 0}, kReferenceRows},
     {"WrongWinding", {10, 0}, {20, 10}, {0, 10}, {}},
     {"OneRow", {2, 3}, {9, 3}, {5, 3}, {}},
     {"Collinear", {0, 0}, {3, 7}, {6, 14}, {}},
