@@ -1,5 +1,8 @@
 // Nearest-colour matching on the default palette: the MatchTree against a
 // linear search over the same candidates, and the cost of prepareMatching.
+// The yardstick for matchColour is BM_BruteForce, which reads every
+// candidate as the matcher does; BM_BruteForcePredecoded is the same search
+// over colours decoded beforehand, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -41,18 +44,25 @@ const std::vector<uint8_t>& randomQueries() {
   return queries;
 }
 
-// The candidate list of the root leaf, decoded.
+// The candidate list of the root leaf: every matchable entry, duplicates
+// removed, as prepareMatching leaves it.
+std::vector<uint8_t> rootList() {
+  const MatchLeaf* root = reinterpret_cast<const MatchLeaf*>(driverState.matchTree);
+  const uint8_t* list = leafCandidates(root);
+  return std::vector<uint8_t>(list, list + root->head.count);
+}
+
+// The same candidates, decoded.
 std::vector<Candidate> rootCandidates() {
   std::vector<Candidate> all;
-  const MatchLeaf* leaf = reinterpret_cast<const MatchLeaf*>(driverState.matchTree);
-  for (int32_t k = 0; k < leaf->head.count; ++k) {
-    const DecodedColour c = decodedPaletteColour(leaf->candidates[k]);
-    all.push_back({leaf->candidates[k], c.red, c.green, c.blue});
+  for (uint8_t index : rootList()) {
+    const DecodedColour c = decodedPaletteColour(index);
+    all.push_back({index, c.red, c.green, c.blue});
   }
   return all;
 }
 
-int32_t bruteForce(const std::vector<Candidate>& candidates, const uint8_t* q) {
+int32_t bruteForcePredecoded(const std::vector<Candidate>& candidates, const uint8_t* q) {
   int32_t best = -1;
   int32_t bestDistance = INT32_MAX;
   for (const Candidate& c : candidates) {
@@ -97,27 +107,26 @@ void BM_MatchColourGrown(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchColourGrown)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond);
 
-void BM_BruteForce(benchmark::State& state) {
+void BM_BruteForcePredecoded(benchmark::State& state) {
   setUpDefaultPalette(static_cast<float>(state.range(0)) / 10.0f);
   const std::vector<Candidate> candidates = rootCandidates();
   const uint8_t* q = randomQueries().data();
   for (auto _ : state) {
     int32_t sum = 0;
-    for (int i = 0; i < kQueries; ++i) sum += bruteForce(candidates, q + 3 * i);
+    for (int i = 0; i < kQueries; ++i) sum += bruteForcePredecoded(candidates, q + 3 * i);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kQueries);
   state.counters["candidates"] = static_cast<double>(candidates.size());
   releaseMatchTree();
 }
-BENCHMARK(BM_BruteForce)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BruteForcePredecoded)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond);
 
 // The linear search reading each candidate's colour as the matcher does,
 // through the palette arrays and GammaDecodeTable.
-void BM_BruteForceDecoding(benchmark::State& state) {
+void BM_BruteForce(benchmark::State& state) {
   setUpDefaultPalette(static_cast<float>(state.range(0)) / 10.0f);
-  const MatchLeaf* root = reinterpret_cast<const MatchLeaf*>(driverState.matchTree);
-  const std::vector<uint8_t> list(root->candidates, root->candidates + root->head.count);
+  const std::vector<uint8_t> list = rootList();
   const uint8_t* q = randomQueries().data();
   for (auto _ : state) {
     int32_t sum = 0;
@@ -141,7 +150,7 @@ void BM_BruteForceDecoding(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQueries);
   releaseMatchTree();
 }
-BENCHMARK(BM_BruteForceDecoding)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BruteForce)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond);
 
 // The rebuild of the gamma tables and the candidate list, after a grown tree.
 void BM_PrepareMatching(benchmark::State& state) {
@@ -166,8 +175,9 @@ int main(int argc, char** argv) {
           "bench_colour_match: nearest-colour matching on the default palette.\n"
           "  BM_MatchColour/G   matchColour on 1,000,000 random queries from a fresh tree\n"
           "  BM_MatchColourGrown/G  the same queries on the tree they grew\n"
-          "  BM_BruteForce/G    a linear search over the same candidates, decoded beforehand\n"
-          "  BM_BruteForceDecoding/G  the linear search decoding each candidate as matchColour does\n"
+          "  BM_BruteForce/G    a linear search over the same candidates, decoding each\n"
+          "                     candidate as matchColour does (the yardstick)\n"
+          "  BM_BruteForcePredecoded/G  the linear search over colours decoded beforehand\n"
           "  BM_PrepareMatching rebuilding gamma tables and candidates after a grown tree\n"
           "G is the gamma times 10. Google Benchmark options follow:\n\n");
       break;

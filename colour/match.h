@@ -18,11 +18,18 @@ struct MatchElement {
   int32_t count;
 };
 
-// Candidates in list order, which decides ties.
+// One block: the head, then `head.count` candidate palette indices in list
+// order, which decides ties.
 struct MatchLeaf {
   MatchElement head;
-  uint8_t* candidates;   // `head.count` palette indices
 };
+
+inline uint8_t* leafCandidates(MatchLeaf* leaf) {
+  return reinterpret_cast<uint8_t*>(leaf) + sizeof(MatchLeaf);
+}
+inline const uint8_t* leafCandidates(const MatchLeaf* leaf) {
+  return reinterpret_cast<const uint8_t*>(leaf) + sizeof(MatchLeaf);
+}
 
 // Child i takes the upper half of the red axis when bit 0 of i is set, of
 // green for bit 1, of blue for bit 2.
@@ -32,7 +39,7 @@ struct MatchNode {
 };
 
 static_assert(offsetof(MatchLeaf, head) == 0);
-static_assert(offsetof(MatchLeaf, candidates) == 4);
+static_assert(sizeof(MatchLeaf) == 4);
 static_assert(offsetof(MatchNode, head) == 0);
 static_assert(offsetof(MatchNode, children) == 4);
 
@@ -71,9 +78,9 @@ int32_t matchColour(const uint8_t* rgb);
 // Frees every node, leaf and list; `matchTree` becomes null.
 void releaseMatchTree();
 
-// Removes from a leaf every candidate that is nowhere inside `box` strictly
-// nearer than some other candidate; the list never becomes empty. Shrinks
-// the list's storage when it got shorter.
-void pruneMatchLeaf(MatchLeaf* leaf, const MatchBox& box);
+// Removes from a candidate list every candidate that is nowhere inside `box`
+// strictly nearer than some other candidate, in place; returns the new
+// length, never 0 for a list that was not empty.
+int32_t pruneCandidates(uint8_t* list, int32_t count, const MatchBox& box);
 
 #endif

@@ -1,5 +1,5 @@
-// Pruning a MatchLeaf against a box: a candidate goes when another one is
-// nowhere farther from any point of the box.
+// Pruning a candidate list against a box: a candidate goes when another one
+// is nowhere farther from any point of the box.
 //
 // For candidates P and Q, f(x) = |x - P|^2 - |x - Q|^2 is linear in x, so its
 // extremes over the box's integer points lie at corners: per channel, the low
@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "colour/match.h"
-#include "driver/heap.h"
 
 namespace {
 
@@ -17,19 +16,16 @@ struct PairBounds {
   int32_t maximum;
 };
 
-// One channel's share of f at both extremes. |terms| <= 510 * 255.
+// One channel's share of f at both extremes. Of its values at the box's two
+// ends the lower belongs to the minimum and the higher to the maximum (the
+// low end is the minimum's exactly when Q - P >= 0). |terms| <= 510 * 255.
 inline void addChannel(int32_t p, int32_t q, int32_t low, int32_t last, PairBounds* bounds) {
   const int32_t difference = q - p;
   const int32_t sum = p + q;
   const int32_t atLow = (2 * low - sum) * difference;
   const int32_t atLast = (2 * last - sum) * difference;
-  if (difference >= 0) {
-    bounds->minimum += atLow;
-    bounds->maximum += atLast;
-  } else {
-    bounds->minimum += atLast;
-    bounds->maximum += atLow;
-  }
+  bounds->minimum += atLow < atLast ? atLow : atLast;
+  bounds->maximum += atLow < atLast ? atLast : atLow;
 }
 
 inline PairBounds pairBounds(const DecodedColour& p, const DecodedColour& q, const MatchBox& box) {
@@ -42,10 +38,8 @@ inline PairBounds pairBounds(const DecodedColour& p, const DecodedColour& q, con
 
 }  // namespace
 
-void pruneMatchLeaf(MatchLeaf* leaf, const MatchBox& box) {
-  uint8_t* list = leaf->candidates;
-  int32_t n = leaf->head.count;
-  const int32_t original = n;
+int32_t pruneCandidates(uint8_t* list, int32_t count, const MatchBox& box) {
+  int32_t n = count;
 
   // Decoded once; moved along with the list so both stay in step.
   DecodedColour colours[256];
@@ -73,12 +67,5 @@ void pruneMatchLeaf(MatchLeaf* leaf, const MatchBox& box) {
       }
     }
   }
-
-  if (n != original) {
-    // Shrinking cannot lose data: if the heap refuses, the longer block
-    // simply stays in use.
-    void* shorter = heapRealloc(list, static_cast<size_t>(n));
-    if (shorter) leaf->candidates = static_cast<uint8_t*>(shorter);
-    leaf->head.count = n;
-  }
+  return n;
 }

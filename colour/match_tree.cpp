@@ -1,5 +1,4 @@
 // The MatchTree: candidate list, lazy splitting and the nearest-colour search.
-#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -13,15 +12,10 @@ namespace {
 MatchLeaf* asLeaf(MatchElement* element) { return reinterpret_cast<MatchLeaf*>(element); }
 MatchNode* asNode(MatchElement* element) { return reinterpret_cast<MatchNode*>(element); }
 
-void freeLeaf(MatchLeaf* leaf) {
-  heapFree(leaf->candidates);
-  heapFree(leaf);
-}
-
 void freeElement(MatchElement* element) {
   if (!element) return;
   if (isMatchLeaf(element)) {
-    freeLeaf(asLeaf(element));
+    heapFree(element);  // the candidates live in the leaf's own block
     return;
   }
   MatchNode* node = asNode(element);
@@ -31,15 +25,11 @@ void freeElement(MatchElement* element) {
 
 // A leaf holding a copy of `count` candidate bytes, or null.
 MatchLeaf* newLeaf(const uint8_t* candidates, int32_t count) {
-  MatchLeaf* leaf = static_cast<MatchLeaf*>(heapAlloc(sizeof(MatchLeaf)));
+  MatchLeaf* leaf =
+      static_cast<MatchLeaf*>(heapAlloc(sizeof(MatchLeaf) + static_cast<size_t>(count)));
   if (!leaf) return nullptr;
-  leaf->candidates = static_cast<uint8_t*>(heapAlloc(static_cast<size_t>(count)));
-  if (!leaf->candidates) {
-    heapFree(leaf);
-    return nullptr;
-  }
-  std::memcpy(leaf->candidates, candidates, static_cast<size_t>(count));
   leaf->head.count = count;
+  std::memcpy(leafCandidates(leaf), candidates, static_cast<size_t>(count));
   return leaf;
 }
 
@@ -50,32 +40,10 @@ bool isMatchable(int32_t index) {
 // Every box is an aligned power-of-two cube: at depth d (d cuts below the
 // root) it is 256 >> d wide on each axis and holds the query's upper d bits.
 // So the box need not be carried down the tree, and the test against the
-// midpoint, p >= (low + high) >> 1, is bit 7 - d of each component. A
-// query's whole path is those bits interleaved: child number at depth d =
-// (path >> 3 * (7 - d)) AND 7.
-struct SpreadTable {
-  uint32_t bits[256];
-};
-
-constexpr SpreadTable makeSpreadTable() {
-  SpreadTable table = {};
-  for (uint32_t v = 0; v < 256; ++v) {
-    uint32_t spread = 0;
-    for (uint32_t bit = 0; bit < 8; ++bit) spread |= ((v >> bit) & 1u) << (3 * bit);
-    table.bits[v] = spread;
-  }
-  return table;
-}
-
-constexpr SpreadTable kSpreadBits = makeSpreadTable();
-
-inline uint32_t pathOf(const uint8_t* rgb) {
-  return kSpreadBits.bits[rgb[0]] | (kSpreadBits.bits[rgb[1]] << 1) |
-         (kSpreadBits.bits[rgb[2]] << 2);
-}
-
-inline int childAt(uint32_t path, int depth) {
-  return static_cast<int>((path >> (3 * (7 - depth))) & 7u);
+// midpoint, p >= (low + high) >> 1, is bit 7 - d of each component.
+inline uint32_t childAt(uint32_t red, uint32_t green, uint32_t blue, int depth) {
+  const uint32_t shift = static_cast<uint32_t>(7 - depth);
+  return ((red >> shift) & 1u) | (((green >> shift) & 1u) << 1) | (((blue >> shift) & 1u) << 2);
 }
 
 MatchBox boxAt(const uint8_t* rgb, int depth) {
@@ -98,60 +66,67 @@ MatchBox childBox(const MatchBox& box, int child) {
 }
 
 // The eight pruned copies of `leaf`, or null (with nothing left allocated).
+// Each copy is pruned before its leaf is allocated, so it gets its final size
+// at once.
 MatchNode* splitLeaf(const MatchLeaf* leaf, const MatchBox& box) {
   MatchNode* node = static_cast<MatchNode*>(heapAlloc(sizeof(MatchNode)));
   if (!node) return nullptr;
   node->head.count = 0;
   for (MatchElement*& child : node->children) child = nullptr;
+  uint8_t list[256];
   for (int i = 0; i < 8; ++i) {
-    MatchLeaf* copy = newLeaf(leaf->candidates, leaf->head.count);
+    std::memcpy(list, leafCandidates(leaf), static_cast<size_t>(leaf->head.count));
+    const int32_t count = pruneCandidates(list, leaf->head.count, childBox(box, i));
+    MatchLeaf* copy = newLeaf(list, count);
     if (!copy) {
       freeElement(&node->head);
       return nullptr;
     }
-    pruneMatchLeaf(copy, childBox(box, i));
     node->children[i] = &copy->head;
   }
   return node;
 }
 
 // First of the equally nearest candidates in list order. "A is nearer than
-// B" is |p - A|^2 < |p - B|^2, both exact in 32 bits, so the search
-// compares squared distances and keeps the first of the least.
+// B" is |p - A|^2 < |p - B|^2, both exact in 32 bits, so the search keeps
+// the least (squared distance, position), packed in one word as
+// distance << 8 | position (distances are below 2^18, positions below 2^8).
 int32_t searchLeaf(const MatchLeaf* leaf, const uint8_t* rgb) {
   const int32_t red = rgb[0], green = rgb[1], blue = rgb[2];
-  const uint8_t* list = leaf->candidates;
-  const uint8_t* end = list + leaf->head.count;
-  int32_t best = -1;
-  int32_t bestDistance = INT32_MAX;  // above any distance, so the first candidate is taken
-  for (; list != end; ++list) {
-    const DecodedColour c = decodedPaletteColour(*list);
-    const int32_t dr = red - c.red, dg = green - c.green, db = blue - c.blue;
-    const int32_t distance = dr * dr + dg * dg + db * db;
-    // Selects without a branch: which candidate wins is data, not pattern.
-    const bool nearer = distance < bestDistance;
-    best = nearer ? *list : best;
-    bestDistance = nearer ? distance : bestDistance;
+  const uint8_t* list = leafCandidates(leaf);
+  const int32_t count = leaf->head.count;
+  const DriverState& s = driverState;
+  const uint8_t* decode = s.GammaDecodeTable;
+  uint32_t least = UINT32_MAX;
+  for (int32_t k = 0; k < count; ++k) {
+    const uint8_t index = list[k];
+    const int32_t dr = red - decode[s.PaletteRed[index]];
+    const int32_t dg = green - decode[s.PaletteGreen[index]];
+    const int32_t db = blue - decode[s.PaletteBlue[index]];
+    const uint32_t distance = static_cast<uint32_t>(dr * dr + dg * dg + db * db);
+    const uint32_t key = distance << 8 | static_cast<uint32_t>(k);
+    least = key < least ? key : least;
   }
-  return best;
+  return list[least & 255u];
 }
 
 // The query's path where it ends in a leaf too large to search: split it
 // (and then its children on the path) while the depth budget lasts.
-int32_t splitAndMatch(const uint8_t* rgb, uint32_t path) {
+int32_t splitAndMatch(const uint8_t* rgb) {
+  const uint32_t red = rgb[0], green = rgb[1], blue = rgb[2];
   int depth = 0;
   MatchElement** slot = &driverState.matchTree;
   while (depth < kMatchDepthBudget && !isMatchLeaf(*slot)) {
-    slot = &asNode(*slot)->children[childAt(path, depth)];
+    slot = &asNode(*slot)->children[childAt(red, green, blue, depth)];
     ++depth;
   }
   while (depth < kMatchDepthBudget && (*slot)->count > kMatchLeafLimit) {
     MatchLeaf* leaf = asLeaf(*slot);
     MatchNode* node = splitLeaf(leaf, boxAt(rgb, depth));
     if (!node) break;  // answered from the unsplit leaf
-    freeLeaf(leaf);
+    heapFree(leaf);
     *slot = &node->head;
-    slot = &node->children[childAt(path, depth)];
+    slot = &node->children[childAt(red, green, blue, depth)];
     ++depth;
   }
   return searchLeaf(asLeaf(*slot), rgb);
@@ -193,15 +168,13 @@ void prepareMatching() {
 int32_t matchColour(const uint8_t* rgb) {
   MatchElement* element = driverState.matchTree;
   if (!element || !rgb) return -1;
-  const uint32_t path = pathOf(rgb);
+  const uint32_t red = rgb[0], green = rgb[1], blue = rgb[2];
   // Each descent spends one of the depth budget.
   int depth = 0;
   while (depth < kMatchDepthBudget && !isMatchLeaf(element)) {
-    element = asNode(element)->children[childAt(path, depth)];
+    element = asNode(element)->children[childAt(red, green, blue, depth)];
     ++depth;
   }
-  if (depth < kMatchDepthBudget && element->count > kMatchLeafLimit) {
-    return splitAndMatch(rgb, path);
-  }
+  if (depth < kMatchDepthBudget && element->count > kMatchLeafLimit) return splitAndMatch(rgb);
   return searchLeaf(asLeaf(element), rgb);
 }

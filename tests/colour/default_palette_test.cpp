@@ -88,6 +88,9 @@ TEST_F(DefaultPaletteTest, LinearGammaLayout) {
       {93, {204, 101, 0}},   {115, {204, 203, 0}}, {137, {0, 204, 0}},
       {159, {102, 204, 102}}, {181, {0, 204, 204}}, {203, {0, 0, 204}},
       {225, {203, 0, 204}},
+      // The last colour of a ramp, after all six fading steps: grey's own,
+      // one that overwrote the next ramp's black, and the final ramp's.
+      {32, {246, 246, 246}}, {54, {246, 205, 205}}, {230, {246, 205, 246}},
   });
   expectOnlyEntryTenBlack();
   for (int i : {0, 9, 231, 245, 246, 255}) expectEntries({{i, {0, 0, 0}}});
@@ -97,7 +100,8 @@ TEST_F(DefaultPaletteTest, DisplayGammaEncodesTheRamps) {
   driverState.paletteDevice = 0;
   setGamma(2.2f);
   capturePalette();
-  expectEntries({{10, {0, 0, 0}}, {11, {64, 64, 64}}, {33, {64, 0, 0}}});
+  expectEntries({{10, {0, 0, 0}}, {11, {64, 64, 64}}, {33, {64, 0, 0}}, {54, {251, 231, 231}},
+                 {230, {251, 231, 251}}});
   expectOnlyEntryTenBlack();
 }
 

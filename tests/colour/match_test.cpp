@@ -67,8 +67,8 @@ const MatchLeaf* leafOf(const uint8_t* q, int* depth = nullptr) {
 }
 
 std::vector<uint8_t> leafList(const MatchElement* element) {
-  const MatchLeaf* leaf = reinterpret_cast<const MatchLeaf*>(element);
-  return std::vector<uint8_t>(leaf->candidates, leaf->candidates + leaf->head.count);
+  const uint8_t* list = leafCandidates(reinterpret_cast<const MatchLeaf*>(element));
+  return std::vector<uint8_t>(list, list + element->count);
 }
 
 class MatchTest : public ColourTest {
@@ -105,10 +105,12 @@ class MatchTest : public ColourTest {
       const int32_t least = reference.leastDistance(q);
       ASSERT_EQ(distance(q, found), least);
       ASSERT_EQ(lowerTwin(found), -1);
-      const MatchLeaf* leaf = leafOf(q);
       int firstNearest = -1;
-      for (int32_t k = 0; k < leaf->head.count && firstNearest < 0; ++k) {
-        if (distance(q, leaf->candidates[k]) == least) firstNearest = leaf->candidates[k];
+      for (uint8_t candidate : leafList(&leafOf(q)->head)) {
+        if (distance(q, candidate) == least) {
+          firstNearest = candidate;
+          break;
+        }
       }
       ASSERT_EQ(found, firstNearest) << "not the first of the nearest in leaf order";
     }
@@ -285,15 +287,12 @@ TEST_F(MatchTest, NoCandidatesOrNoQuery) {
 TEST_F(MatchTest, PrepareFailureLeavesNoTree) {
   defaultPalette(1.0f);
   const uint8_t q[3] = {50, 60, 70};
-  for (int failing : {1, 2}) {
-    SCOPED_TRACE(failing);
-    heapFailAt(failing);
-    prepareMatching();
-    heapFailAt(0);
-    EXPECT_EQ(driverState.matchTree, nullptr);
-    EXPECT_EQ(matchColour(q), -1);
-    EXPECT_EQ(heapLiveBlocks(), liveAtStart_);
-  }
+  heapFailAt(1);  // the root leaf, the one block prepareMatching allocates
+  prepareMatching();
+  heapFailAt(0);
+  EXPECT_EQ(driverState.matchTree, nullptr);
+  EXPECT_EQ(matchColour(q), -1);
+  EXPECT_EQ(heapLiveBlocks(), liveAtStart_);
   prepareMatching();
   EXPECT_GE(matchColour(q), 10);
 }
@@ -305,8 +304,8 @@ TEST_F(MatchTest, SplitFailureStillAnswersAndLeaksNothing) {
   int32_t distinct = 0;
   for (int k = 0; k < 256; ++k) distinct += matchable(k) && lowerTwin(k) < 0;
   const uint8_t q[3] = {30, 140, 220};
-  // A query's path splits up to eight levels, each of 1 + 8 x 2 allocations.
-  for (int failing = 1; failing <= 8 * 17 + 4; ++failing) {
+  // A query's path splits up to eight levels, each of 1 + 8 allocations.
+  for (int failing = 1; failing <= 8 * 9 + 4; ++failing) {
     SCOPED_TRACE(failing);
     prepareMatching();
     heapFailAt(failing);
@@ -340,6 +339,33 @@ TEST_F(MatchTest, MatchableChangesWaitForTheRebuild) {
   EXPECT_NE(matchColour(q), 120);
   prepareMatching();
   EXPECT_EQ(matchColour(q), 120);
+}
+
+// The final search reads the palette arrays as they stand; the pruning that
+// chose a leaf's candidates is only redone by the next prepareMatching.
+TEST_F(MatchTest, SearchReadsTheCurrentPaletteLeavesWaitForTheRebuild) {
+  defaultPalette(1.0f);  // decoded colours are the entries themselves
+  const Rgb target = {30, 140, 220};
+  const uint8_t q[3] = {target.red, target.green, target.blue};
+  const int32_t nearest = matchColour(q);
+  ASSERT_GT(distance(q, nearest), 0) << "the query must not be a palette colour";
+  const std::vector<uint8_t> list = leafList(&leafOf(q)->head);
+  ASSERT_GT(list.size(), 1u);
+
+  const int inLeaf = list[0] == nearest ? list[1] : list[0];
+  const Rgb saved = entry(inLeaf);
+  setEntry(inLeaf, target);
+  EXPECT_EQ(matchColour(q), inLeaf) << "a candidate of the leaf is read with its new colour";
+  setEntry(inLeaf, saved);
+
+  int outside = -1;
+  for (int k = 10; k <= 245 && outside < 0; ++k) {
+    if (std::find(list.begin(), list.end(), k) == list.end()) outside = k;
+  }
+  setEntry(outside, target);
+  EXPECT_EQ(matchColour(q), nearest) << "an entry pruned from the leaf stays out of it";
+  prepareMatching();
+  EXPECT_EQ(matchColour(q), outside);
 }
 
 TEST_F(MatchTest, ReleaseFreesAGrownTree) {
@@ -377,6 +403,11 @@ TEST_F(MatchTest, PruneKeepsOnlyPossibleNearest) {
       // The last element takes the place of a dropped first one.
       {"last moves forward", {{0, 0, 0}, {190, 190, 190}, {210, 210, 210}},
        {128, 256, 128, 256, 128, 256}, {102, 101}},
+      // 103 goes (100 is nearer everywhere), then 100 (101 is): 102 moves to
+      // the head and must meet 101 again, which is nowhere farther.
+      {"moved element meets the rest again",
+       {{32, 192, 224}, {128, 192, 224}, {96, 64, 0}, {0, 160, 32}},
+       {128, 256, 128, 256, 128, 256}, {101}},
   };
   for (const PruneCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -385,13 +416,8 @@ TEST_F(MatchTest, PruneKeepsOnlyPossibleNearest) {
       setEntry(100 + int(k), c.colours[k]);
       list.push_back(uint8_t(100 + k));
     }
-    MatchLeaf leaf;
-    leaf.head.count = int32_t(list.size());
-    leaf.candidates = static_cast<uint8_t*>(heapAlloc(list.size()));
-    std::memcpy(leaf.candidates, list.data(), list.size());
-    pruneMatchLeaf(&leaf, c.box);
-    EXPECT_EQ(leafList(&leaf.head), c.kept);
-    heapFree(leaf.candidates);
+    list.resize(pruneCandidates(list.data(), int32_t(list.size()), c.box));
+    EXPECT_EQ(list, c.kept);
   }
 }
 
