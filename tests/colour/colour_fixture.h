@@ -1,6 +1,5 @@
 // A fixture for the colour tests that drive the palette, gamma and matcher
-// directly: it saves DriverState, gives the driver a host of its own at a
-// chosen depth (with shade tables to rebuild into) and restores everything.
+// directly, with helpers to set entries and search the slow way.
 #ifndef ZADI_TESTS_COLOUR_COLOUR_FIXTURE_H
 #define ZADI_TESTS_COLOUR_COLOUR_FIXTURE_H
 
@@ -11,39 +10,14 @@
 #include <random>
 #include <vector>
 
-#include "colour/match.h"
-#include "driver/heap.h"
-#include "driver/state.h"
-#include "platform/winsim.h"
+#include "tests/support/direct_driver_fixture.h"
 
 struct Rgb {
   uint8_t red, green, blue;
 };
 
-class ColourTest : public ::testing::Test {
+class ColourTest : public DirectDriverTest {
  protected:
-  void SetUp() override {
-    winsimReset();
-    saved_ = driverState;
-    driverState.matchTree = nullptr;
-    host_ = {};
-    host_.device.depth = 8;
-    host_.device.matchColour = matchColour;
-    driverState.host = &host_;
-    driverState.shadeTable = shadeTable_;
-    driverState.textureShadeTable = textureShadeTable_;
-    liveAtStart_ = heapLiveBlocks();
-  }
-
-  void TearDown() override {
-    heapFailAt(0);
-    releaseMatchTree();
-    EXPECT_EQ(heapLiveBlocks(), liveAtStart_) << "the test left driver blocks allocated";
-    driverState = saved_;
-  }
-
-  void setDepth(int32_t depth) { host_.device.depth = depth; }
-
   static void setEntry(int index, Rgb colour) {
     driverState.PaletteRed[index] = colour.red;
     driverState.PaletteGreen[index] = colour.green;
@@ -93,13 +67,6 @@ class ColourTest : public ::testing::Test {
     return -1;
   }
 
-  HostContext host_;
-  int liveAtStart_ = 0;
-
- private:
-  DriverState saved_;
-  alignas(256) uint8_t shadeTable_[4640] = {};
-  alignas(256) uint8_t textureShadeTable_[8192] = {};
 };
 
 #endif
