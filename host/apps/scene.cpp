@@ -734,22 +734,22 @@ void addPanelsAndWireframe(Scene& scene, Materials& mat) {
   const struct {
     float yaw, roll;
     MaterialRecord* material;
-  } specs[2] = {{0.5f, 0.28f, &mat.panelA}, {-0.45f, -0.22f, &mat.panelB}};
-  for (const auto& spec : specs) {
+  } placements[2] = {{0.5f, 0.28f, &mat.panelA}, {-0.45f, -0.22f, &mat.panelB}};
+  for (const auto& placement : placements) {
     const int steps = 8;
     const int first = static_cast<int>(panels.positions.size());
-    const Vec3 normal = rotateY(rotateZ(Vec3{0, 0, 1}, spec.roll), spec.yaw);
+    const Vec3 normal = rotateY(rotateZ(Vec3{0, 0, 1}, placement.roll), placement.yaw);
     for (int j = 0; j <= steps; ++j) {
       for (int i = 0; i <= steps; ++i) {
         const Vec3 local = {-1.3f + 2.6f * i / steps, -1.3f + 2.6f * j / steps, 0.0f};
-        const Vec3 p = centre + rotateY(rotateZ(local, spec.roll), spec.yaw);
+        const Vec3 p = centre + rotateY(rotateZ(local, placement.roll), placement.yaw);
         panels.addVertex(p, surfaceLight(scene.lighting, p, normal, 16.0f));
       }
     }
     for (int j = 0; j < steps; ++j) {
       for (int i = 0; i < steps; ++i) {
         const int a = first + j * (steps + 1) + i;
-        panels.faces.push_back({{a, a + steps + 1, a + steps + 2, a + 1}, spec.material, 0});
+        panels.faces.push_back({{a, a + steps + 1, a + steps + 2, a + 1}, placement.material, 0});
       }
     }
   }
