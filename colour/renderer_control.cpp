@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver/codes.h"
 #include "colour/palette.h"
 #include "colour/shade.h"
 #include "driver/state.h"
@@ -65,22 +66,22 @@ int32_t rendererControl(int32_t code, int32_t arg, void* data, int32_t size) {
   const bool buffer4 = data != nullptr && size >= 4;
   uint8_t* bytes = static_cast<uint8_t*>(data);
   switch (code) {
-    case 1:
+    case kControlColourWord:
       if (!data || size < 12) return 0;
       return shadeOffsetOfFloatColour(static_cast<float*>(data), arg);
-    case 2:
+    case kControlShadeEntry:
       if (!buffer4 || !driverState.shadeTable || arg < 0 || arg >= kShadeTableSize) return 0;
       driverState.shadeTable[arg] = bytes[0];
       return 1;
-    case 8: return setSineShading(arg);
-    case 9: return buffer4 ? setShadeKnee(data) : 0;
-    case 10: return buffer4 && isEntry(arg) ? setEntryColour(arg, bytes) : 0;
-    case 11: return buffer4 && isEntry(arg) ? getEntryColour(arg, bytes) : 0;
-    case 12:
+    case kControlSineShading: return setSineShading(arg);
+    case kControlShadeKnee: return buffer4 ? setShadeKnee(data) : 0;
+    case kControlSetEntryColour: return buffer4 && isEntry(arg) ? setEntryColour(arg, bytes) : 0;
+    case kControlGetEntryColour: return buffer4 && isEntry(arg) ? getEntryColour(arg, bytes) : 0;
+    case kControlRebuildShades:
       rebuildShadeTables();
       return 1;
-    case 13: return buffer4 && isEntry(arg) ? getMatchable(arg, data) : 0;
-    case 14: return buffer4 && isEntry(arg) ? setMatchable(arg, data) : 0;
+    case kControlGetMatchable: return buffer4 && isEntry(arg) ? getMatchable(arg, data) : 0;
+    case kControlSetMatchable: return buffer4 && isEntry(arg) ? setMatchable(arg, data) : 0;
     default: return 0;
   }
 }

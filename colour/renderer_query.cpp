@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver/codes.h"
 #include "colour/palette.h"
 #include "colour/shade.h"
 #include "driver/state.h"
@@ -12,21 +13,21 @@ int32_t rendererQuery(int32_t code, void* out, int32_t size) {
   const bool depth8 = recordDepth() == 8;
   int32_t value;
   switch (code) {
-    case 1: value = recordDepth(); break;
-    case 2: value = depth8 ? 1 : 0; break;
-    case 8: value = 0x41F80000; break;  // 31.0f, the highest light level
-    case 9: value = 0x7FFFFF00; break;
-    case 10: value = 255; break;
-    case 11:
+    case kQueryDepth: value = recordDepth(); break;
+    case kQueryIsDepth8: value = depth8 ? 1 : 0; break;
+    case kQueryHighestLight: value = 0x41F80000; break;  // 31.0f, the highest light level
+    case kQueryConstant9: value = 0x7FFFFF00; break;
+    case kQueryConstant10: value = 255; break;
+    case kQueryShadeLevels:
       if (!depth8) return 0;
       value = kShadeLevels;
       break;
-    case 13: value = 0; break;
-    case 17:
+    case kQueryConstant13: value = 0; break;
+    case kQuerySineShading:
       if (!depth8) return 0;
       value = state.sineShading;
       break;
-    case 18:
+    case kQueryShadeKnee:
       if (!depth8) return 0;
       std::memcpy(&value, &state.shadeKnee, sizeof value);
       break;

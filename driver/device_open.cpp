@@ -1,5 +1,6 @@
 // The second-stage open of both devices and the probe that shares its
 // decisions.
+#include "driver/codes.h"
 #include "colour/gamma.h"
 #include "colour/palette.h"
 #include "colour/shade.h"
@@ -59,13 +60,13 @@ int32_t openDisplay(DeviceRecord* record, int32_t optionCount, OpenOption* optio
 
 void writeModeSlots(DeviceRecord* record) {
   switch (driverState.outputMode) {
-    case 1:
+    case kOutputMemoryDib:
       record->rasterCreate = rasterCreateMemoryDib;
       record->rasterDestroy = rasterDestroyMemoryDib;
       record->rasterShow = rasterShowMemoryDib;
       record->paletteChanged = paletteChangedMemoryDib;
       break;
-    case 2:
+    case kOutputDibSection:
       record->rasterCreate = rasterCreateDibSection;
       record->rasterDestroy = rasterDestroyDibSection;
       record->rasterShow = rasterShowDibSection;

@@ -1,5 +1,6 @@
 // The device level's query and control codes; every other code goes on to
 // the renderer level kept at open.
+#include "driver/codes.h"
 #include "driver/device.h"
 #include "driver/primitive_installer.h"
 #include "driver/state.h"
@@ -59,34 +60,34 @@ int32_t deviceQuery(int32_t code, void* out, int32_t size) {
   int32_t value = 0;
   bool answered = true;
   switch (code) {
-    case 3:
+    case kQueryPaletteDevice:
       value = s.paletteDevice ? 1 : 0;
       break;
-    case 4:
+    case kQueryPaletteHandle:
       answered = s.paletteDevice != 0;
       value = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.paletteHandle));
       break;
-    case 5:
-    case 6:
-    case 7:
+    case kQueryPaletteSize:
+    case kQueryFirstHostEntry:
+    case kQueryLastHostEntry:
       // Palette size, first and last entry the host may set.
       answered = s.indexedRaster != 0;
-      value = code == 5 ? 256 : (code == 6 ? 10 : 245);
+      value = code == kQueryPaletteSize ? 256 : (code == kQueryFirstHostEntry ? 10 : 245);
       break;
-    case 12:
+    case kQueryDeviceType:
       value = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kDeviceType));
       break;
-    case 16:
+    case kQueryDepthBuffering:
       value = s.zBufferEnabled;
       break;
-    case 1000:
-    case 1001:
-      value = s.outputMode == 1 ? 1 : 0;
+    case kQueryMemoryDib:
+    case kQueryMemoryDibAgain:
+      value = s.outputMode == kOutputMemoryDib ? 1 : 0;
       break;
-    case 1002:
-      value = s.outputMode == 3 ? 1 : 0;
+    case kQueryWinG:
+      value = s.outputMode == kOutputWinG ? 1 : 0;
       break;
-    case 1003:
+    case kQueryPaletteBackground:
       answered = s.paletteDevice != 0;
       value = s.paletteBackground;
       break;
@@ -94,7 +95,7 @@ int32_t deviceQuery(int32_t code, void* out, int32_t size) {
       return s.previousQuery ? s.previousQuery(code, out, size) : 0;
   }
   // Code 16 takes the size as unsigned, the others as signed.
-  const bool room = code == 16 ? static_cast<uint32_t>(size) >= 4 : size >= 4;
+  const bool room = code == kQueryDepthBuffering ? static_cast<uint32_t>(size) >= 4 : size >= 4;
   if (!answered || !room) return 0;
   *static_cast<int32_t*>(out) = value;
   return 1;
@@ -103,15 +104,15 @@ int32_t deviceQuery(int32_t code, void* out, int32_t size) {
 int32_t deviceControl(int32_t code, int32_t value, void* data, int32_t size) {
   DriverState& s = driverState;
   switch (code) {
-    case 7:
+    case kControlDepthBuffering:
       return switchDepthBuffering(value);
-    case 1000:
+    case kControlStretch:
       return setStretch(data, size);
-    case 1001:
+    case kControlPaletteBackground:
       if (!s.paletteDevice) return 0;
       s.paletteBackground = value;
       return 1;
-    case 1002:
+    case kControlRequestDepth:
       if (value != 8 && value != 16) return 0;
       s.requestedDepth = value;
       return 1;

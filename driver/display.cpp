@@ -1,10 +1,10 @@
+#include "driver/codes.h"
 #include "driver/display.h"
 
 #include "driver/state.h"
 #include "driver/wing_binding.h"
 
 namespace {
-constexpr uint32_t kOptionAccepted = 0x80000000u;
 constexpr DWORD kNotNtPlatform = 0x80000000u;
 }  // namespace
 
@@ -22,24 +22,24 @@ void processOpenOptions(int32_t optionCount, OpenOption* options) {
     const int32_t value = option.value;
     bool accepted = true;
     switch (option.code & ~kOptionAccepted) {
-      case 1:
+      case kOptionNone:
         break;
-      case 2:
+      case kOptionGamma:
         s.gammaOption = value;
         break;
-      case 1000:
+      case kOptionForceMemoryDib:
         s.forceMemoryDib = 1;
         break;
-      case 1001:
+      case kOptionWantWinG:
         s.wantWinG = 1;
         break;
-      case 1002:
+      case kOptionKeepDepth16:
         s.keepDepth16 = value;
         break;
-      case 1003:
+      case kOptionOrientation:
         s.orientation = value < 0 ? -1 : (value > 0 ? 1 : 0);
         break;
-      case 1004:
+      case kOptionRequestDepth:
         if (value == 8 || value == 16) {
           s.requestedDepth = value;
         } else {
@@ -100,23 +100,23 @@ void chooseOutputMode() {
   DriverState& s = driverState;
   s.outputMode = 0;
   if (s.forceMemoryDib) {
-    s.outputMode = 1;
+    s.outputMode = kOutputMemoryDib;
     s.rasterDepth = 8;
     return;
   }
   if (s.wantWinG) {
     if (bindWinG()) {
-      s.outputMode = 3;
+      s.outputMode = kOutputWinG;
       s.rasterDepth = 8;
       return;
     }
     s.wantWinG = 0;
   }
   if (s.versionClass == 3) {
-    s.outputMode = bindWinG() ? 3 : 1;
+    s.outputMode = bindWinG() ? kOutputWinG : kOutputMemoryDib;
     s.rasterDepth = 8;
     return;
   }
-  s.outputMode = 2;
+  s.outputMode = kOutputDibSection;
   s.rasterDepth = s.displayDepth >= 16 ? 16 : 8;
 }

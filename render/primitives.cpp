@@ -1,20 +1,21 @@
 // The table the primitive installer writes into the DeviceRecord.
+#include "driver/codes.h"
 #include "render/primitive_ops.h"
 #include "render/primitives.h"
 
 const PrimitiveOperation PrimitiveOperations[kPrimitiveOperationCount] = {
-    {0, "DrawPointsFlat", DrawPointsFlat, DrawPointsFlatDepth},
-    {1, "DrawPointsSmooth", DrawPointsSmooth, DrawPointsSmoothDepth},
-    {4, "DrawOutlineFlat", DrawOutlineFlat, DrawOutlineFlatDepth},
-    {5, "DrawOutlineSmooth", DrawOutlineSmooth, DrawOutlineSmoothDepth},
-    {8, "DrawPolylineFlat", DrawPolylineFlat, DrawPolylineFlatDepth},
-    {9, "DrawPolylineSmooth", DrawPolylineSmooth, DrawPolylineSmoothDepth},
-    {12, "DrawPolygonFlat", DrawPolygonFlat, DrawPolygonFlatDepth},
-    {13, "DrawPolygonSmooth", DrawPolygonSmooth, DrawPolygonSmoothDepth},
-    {14, "DrawPolygonFlatScreenDoor", DrawPolygonFlatScreenDoor, DrawPolygonFlatScreenDoorDepth},
-    {15, "DrawPolygonSmoothScreenDoor", DrawPolygonSmoothScreenDoor, DrawPolygonSmoothScreenDoorDepth},
-    {20, "DrawTexturedFlat", DrawTexturedFlat, DrawTexturedFlatDepth},
-    {21, "DrawTexturedSmooth", DrawTexturedSmooth, DrawTexturedSmoothDepth},
-    {22, "DrawTexturedFlatScreenDoor", DrawTexturedFlatScreenDoor, DrawTexturedFlatScreenDoorDepth},
-    {23, "DrawTexturedSmoothScreenDoor", DrawTexturedSmoothScreenDoor, DrawTexturedSmoothScreenDoorDepth},
+    {kSlotDrawPointsFlat, "DrawPointsFlat", DrawPointsFlat, DrawPointsFlatDepth},
+    {kSlotDrawPointsSmooth, "DrawPointsSmooth", DrawPointsSmooth, DrawPointsSmoothDepth},
+    {kSlotDrawOutlineFlat, "DrawOutlineFlat", DrawOutlineFlat, DrawOutlineFlatDepth},
+    {kSlotDrawOutlineSmooth, "DrawOutlineSmooth", DrawOutlineSmooth, DrawOutlineSmoothDepth},
+    {kSlotDrawPolylineFlat, "DrawPolylineFlat", DrawPolylineFlat, DrawPolylineFlatDepth},
+    {kSlotDrawPolylineSmooth, "DrawPolylineSmooth", DrawPolylineSmooth, DrawPolylineSmoothDepth},
+    {kSlotDrawPolygonFlat, "DrawPolygonFlat", DrawPolygonFlat, DrawPolygonFlatDepth},
+    {kSlotDrawPolygonSmooth, "DrawPolygonSmooth", DrawPolygonSmooth, DrawPolygonSmoothDepth},
+    {kSlotDrawPolygonFlatScreenDoor, "DrawPolygonFlatScreenDoor", DrawPolygonFlatScreenDoor, DrawPolygonFlatScreenDoorDepth},
+    {kSlotDrawPolygonSmoothScreenDoor, "DrawPolygonSmoothScreenDoor", DrawPolygonSmoothScreenDoor, DrawPolygonSmoothScreenDoorDepth},
+    {kSlotDrawTexturedFlat, "DrawTexturedFlat", DrawTexturedFlat, DrawTexturedFlatDepth},
+    {kSlotDrawTexturedSmooth, "DrawTexturedSmooth", DrawTexturedSmooth, DrawTexturedSmoothDepth},
+    {kSlotDrawTexturedFlatScreenDoor, "DrawTexturedFlatScreenDoor", DrawTexturedFlatScreenDoor, DrawTexturedFlatScreenDoorDepth},
+    {kSlotDrawTexturedSmoothScreenDoor, "DrawTexturedSmoothScreenDoor", DrawTexturedSmoothScreenDoor, DrawTexturedSmoothScreenDoorDepth},
 };

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "driver/codes.h"
 #include "driver/records.h"
 #include "platform/win32.h"
 #include "platform/winsim.h"
@@ -34,21 +35,15 @@ constexpr int32_t kHeight = 480;
 constexpr float kNear = 1.0f;
 constexpr float kFar = 200.0f;
 constexpr float kPi = 3.14159265f;
-constexpr uint8_t kClipBits = 0x3F;
+constexpr uint8_t kClipBits = kOutcodeClipBits;
 
 // Relative slots of the drawing operations in the two primitive tables.
-constexpr int kPointsSmooth = 1;
-constexpr int kOutlineFlat = 4;
-constexpr int kPolylineFlat = 8;
-constexpr int kPolygonFlat = 12;
-constexpr int kPolygonSmooth = 13;
-constexpr int kPolygonFlatScreenDoor = 14;
-
-// rendererControl code 1: the colour word of three float components at a level.
-constexpr int32_t kControlColourWord = 1;
-// rendererQuery codes 17 and 18: the sine light curve on or off, the shade knee.
-constexpr int32_t kQuerySineShading = 17;
-constexpr int32_t kQueryShadeKnee = 18;
+constexpr int kPointsSmooth = kSlotDrawPointsSmooth;
+constexpr int kOutlineFlat = kSlotDrawOutlineFlat;
+constexpr int kPolylineFlat = kSlotDrawPolylineFlat;
+constexpr int kPolygonFlat = kSlotDrawPolygonFlat;
+constexpr int kPolygonSmooth = kSlotDrawPolygonSmooth;
+constexpr int kPolygonFlatScreenDoor = kSlotDrawPolygonFlatScreenDoor;
 
 using OmdevFn = OpenerFn (*)(const char* name, char* listBuffer, HostContext* hostContext);
 
