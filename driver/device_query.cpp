@@ -94,9 +94,10 @@ int32_t deviceQuery(int32_t code, void* out, int32_t size) {
     default:
       return s.previousQuery ? s.previousQuery(code, out, size) : 0;
   }
-  // Code 16 takes the size as unsigned, the others as signed.
+  // Code 16 takes the size as unsigned, the others as signed; with no
+  // place to write there is no room at all.
   const bool room = code == kQueryDepthBuffering ? static_cast<uint32_t>(size) >= 4 : size >= 4;
-  if (!answered || !room) return 0;
+  if (!answered || !room || !out) return 0;
   *static_cast<int32_t*>(out) = value;
   return 1;
 }

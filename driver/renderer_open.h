@@ -13,10 +13,12 @@ int32_t openRenderer(DeviceRecord* record, int32_t depth);
 constexpr size_t kReciprocalTableBytes = 8320;
 constexpr size_t kTextureShadeTableBytes8 = 8192;
 constexpr size_t kShadeTableBytes = 4640;
-// Smooth spans read a whole 256-byte page from a ramp's page start, and light
-// that overshoots level 31 where an edge restarts reaches past the grey ramp
-// at the end: the last page stays readable (zeroed) past the table.
-constexpr size_t kShadeTableReadableBytes = 0x1200 + 256;
+// Readers index the table with a 16-bit colour word and no bound (colour &
+// 0xFFE0 plus a level, or colour & 0xFF00 plus a byte), and words past the
+// 145 ramps reach the host, also from rendererControl code 1 for levels
+// outside 0 to 31: every offset such a word can reach stays readable, zeroed
+// past the table, so that it draws palette index 0.
+constexpr size_t kShadeTableReadableBytes = 0x10000;
 constexpr size_t kTextureShadeTableBytes16 = 1024;
 constexpr size_t kTableAlignment = 256;
 

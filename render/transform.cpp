@@ -10,6 +10,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -68,21 +69,25 @@ inline uint8_t perspectiveOutcode(const Transformed& t, int32_t nearBits, int32_
   return code;
 }
 
+// Beyond the upper limit, NaN included: the perspective form's integer
+// compares put a NaN outside too, and a projected NaN would be 0x80000000.
+inline bool beyond(float value, float limit) { return value > limit || std::isnan(value); }
+
 inline uint8_t parallelOutcode(const Transformed& t, const Projection& p) {
   uint8_t code = 0;
   if (t.z < p.nearZ) {
     code |= 0x10;
-  } else if (t.z > p.farZ) {
+  } else if (beyond(t.z, p.farZ)) {
     code |= 0x20;
   }
   if (t.y < 0.0f) {
     code |= 0x04;
-  } else if (t.y > 1.0f) {
+  } else if (beyond(t.y, 1.0f)) {
     code |= 0x08;
   }
   if (t.x < 0.0f) {
     code |= 0x01;
-  } else if (t.x > 1.0f) {
+  } else if (beyond(t.x, 1.0f)) {
     code |= 0x02;
   }
   return code;

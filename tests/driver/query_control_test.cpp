@@ -71,6 +71,26 @@ TEST_F(QueryControlTest, EveryDeviceQueryCodeWithItsSizeRule) {
   }
 }
 
+// A query without somewhere to write is refused, whatever the size says,
+// before and after the open.
+TEST_F(QueryControlTest, QueriesWithANullOutAreRefused) {
+  const int32_t codes[] = {2, 3, 4, 5, 6, 7, 12, 16, 1000, 1001, 1002, 1003};
+  TestHost host;
+  ASSERT_TRUE(host.attach("MSWindows"));
+  for (int opened = 0; opened < 2; ++opened) {
+    if (opened) {
+      ASSERT_EQ(host.open(), 1);
+    }
+    for (int32_t code : codes) {
+      for (int32_t size : {4, 8, -1}) {
+        SCOPED_TRACE(::testing::Message() << (opened ? "opened" : "attached") << ", code "
+                                          << code << " size " << size);
+        EXPECT_EQ(host.device()->deviceQuery(code, nullptr, size), 0);
+      }
+    }
+  }
+}
+
 TEST_F(QueryControlTest, QueriesWithoutAnIndexedRasterAreRefused) {
   // The raster depth is 16 after this failed open, and the device level
   // still answers.
