@@ -17,12 +17,25 @@ void copyRect(CopySource* source, PixelRect* rect, int32_t x, int32_t y) {
   uint8_t* dst = pixelAt(driverState.currentRowTable[y], x, bytesPerPixel);
   uint8_t* src = pixelAt(rowBelow(from->pixels, from->stride, rect->y), rect->x, bytesPerPixel);
   const uint32_t count = static_cast<uint32_t>(rect->width) * bytesPerPixel;
+  const int32_t dstStride = driverState.currentPitch;
+  const int32_t srcStride = from->stride;
+  // The source may be the target itself. Within a row memmove copies as if
+  // through a buffer; across rows, a target below its source is copied from
+  // the last row up, so that no source row is overwritten before it is read.
+  const uintptr_t dstAddress = reinterpret_cast<uintptr_t>(dst);
+  const uintptr_t srcAddress = reinterpret_cast<uintptr_t>(src);
+  const bool targetBelow =
+      dstStride == srcStride && (srcStride > 0 ? dstAddress > srcAddress : dstAddress < srcAddress);
+  int32_t rowStep = 1;
+  if (targetBelow) {
+    dst = rowBelow(dst, dstStride, rect->height - 1);
+    src = rowBelow(src, srcStride, rect->height - 1);
+    rowStep = -1;
+  }
   for (int32_t row = 0; row < rect->height; ++row) {
-    // The source may be the target itself: overlapping rows copy as if
-    // through a buffer, never smearing.
     std::memmove(dst, src, count);
-    dst = rowBelow(dst, driverState.currentPitch, 1);
-    src = rowBelow(src, from->stride, 1);
+    dst = rowBelow(dst, dstStride, rowStep);
+    src = rowBelow(src, srcStride, rowStep);
   }
 }
 

@@ -52,7 +52,7 @@ void destroyRasterStorage(Raster* raster, StorageReleaseFn release);
 int32_t keepBitmapInDc(HDC dc, HBITMAP bitmap, void* bits, uint8_t* header,
                        RasterBacking* backing);
 // Release of a bitmap kept selected in its own memory DC (modes 2 and 3):
-// the previous object back, the bitmap, the DC and the header block freed.
+// the previous object back, the DC, the bitmap and the header block freed.
 void releaseBitmapInDc(RasterBacking* backing);
 // Bottom-up rows from `bits`: row 0 is the last stored row, the stride the
 // negative pitch.

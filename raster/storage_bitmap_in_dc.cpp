@@ -22,7 +22,9 @@ int32_t keepBitmapInDc(HDC dc, HBITMAP bitmap, void* bits, uint8_t* header,
 
 void releaseBitmapInDc(RasterBacking* backing) {
   SelectObject(backing->dc, backing->previousBitmap);
-  DeleteObject(backing->bitmap);
+  // The DC goes before the bitmap: should the selection above have failed,
+  // the bitmap is still selected and could not be deleted while the DC lives.
   DeleteDC(backing->dc);
+  DeleteObject(backing->bitmap);
   heapFree(backing->bitmapInfo);
 }

@@ -136,6 +136,86 @@ TEST_F(RasterSlotsTest, CopySlotsMovePixelsInAndOut) {
   expectEverythingReleased();
 }
 
+// Within one raster a copy reads every source pixel before it is
+// overwritten, whichever way the rectangles overlap and whichever way the
+// rows are stored.
+TEST_F(RasterSlotsTest, CopiesWithinOneRasterNeverSmear) {
+  const OpenCase storages[] = {
+      {"MSWindows", {{1000, 0}}, -1, Storage::MemoryDib},
+      {"MSWindowsWinG", {}, -1, Storage::WinGTopDown},
+  };
+  struct Move {
+    PixelRect source;
+    int32_t x, y;
+  } moves[] = {
+      {{0, 0, 8, 5}, 0, 1},  // one row down
+      {{1, 0, 6, 4}, 2, 2},  // down and right
+      {{2, 1, 6, 3}, 0, 3},  // down and left
+      {{0, 1, 8, 5}, 0, 0},  // up
+      {{0, 0, 6, 6}, 2, 0},  // right along the same rows
+      {{2, 2, 6, 3}, 0, 2},  // left along the same rows
+  };
+  for (const OpenCase& c : storages) {
+    winsimSetWinGOrientation(c.recommended);
+    TestHost host;
+    ASSERT_TRUE(host.attach(c.device));
+    host.options() = c.options;
+    ASSERT_EQ(host.open(), 1);
+    DeviceRecord* device = host.device();
+    HostRaster* made = host.createRaster(8, 6);
+    ASSERT_NE(made, nullptr);
+    Raster& raster = made->raster;
+    device->renderBegin(&raster, 0);
+    CopySource self{};
+    self.image = &made->image;
+    for (const Move& m : moves) {
+      SCOPED_TRACE(testing::Message() << c.device << ": (" << m.source.x << ", " << m.source.y
+                                      << ") " << m.source.width << " x " << m.source.height
+                                      << " to (" << m.x << ", " << m.y << ")");
+      uint8_t before[6][8];
+      for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          before[y][x] = static_cast<uint8_t>(16 * y + x);
+          raster.rowTable[y][x] = before[y][x];
+        }
+      }
+      PixelRect source = m.source;
+      device->copyRect(&self, &source, m.x, m.y);
+      for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const int sx = x - m.x + m.source.x;
+          const int sy = y - m.y + m.source.y;
+          const bool inTarget = x >= m.x && x < m.x + m.source.width && y >= m.y &&
+                                y < m.y + m.source.height;
+          ASSERT_EQ(raster.rowTable[y][x], inTarget ? before[sy][sx] : before[y][x])
+              << x << "," << y;
+        }
+      }
+    }
+  }
+  expectEverythingReleased();
+}
+
+// Destroying a raster whose DC cannot take its previous bitmap back still
+// deletes the bitmap: the DC goes first, and with it the selection.
+TEST_F(RasterSlotsTest, DestroyReleasesTheBitmapWhenTheOldOneCannotBeSelectedBack) {
+  for (const char* deviceName : {"MSWindows", "MSWindowsWinG"}) {
+    SCOPED_TRACE(deviceName);
+    {
+      TestHost host;
+      ASSERT_EQ(host.attachAndOpen(deviceName), 1);
+      const int objects = winsimLiveObjects(nullptr);
+      HostRaster* made = host.createRaster(16, 8);
+      ASSERT_NE(made, nullptr);
+      EXPECT_GT(winsimLiveObjects(nullptr), objects);
+      winsimFailCall("SelectObject", 1);
+      host.destroyRaster(made);
+      EXPECT_EQ(winsimLiveObjects(nullptr), objects);
+    }
+    expectEverythingReleased();
+  }
+}
+
 TEST_F(RasterSlotsTest, TheZBufferCoversTheLargestRasterSoFar) {
   {
     TestHost host;
