@@ -11,6 +11,7 @@
 #include "driver/release.h"
 #include "driver/renderer_open.h"
 #include "driver/state.h"
+#include "driver/wing_binding.h"
 #include "perspective/perspective_tables.h"
 #include "raster/raster_ops.h"
 #include "raster/read_bitmap.h"
@@ -105,14 +106,29 @@ int32_t writeDeviceSlots(DeviceRecord* record) {
   return installPrimitives(record, s.zBufferEnabled);
 }
 
+// A failed open leaves the host no close to call, so what it built goes at
+// once: everything but the logical palette, which the device-level slots it
+// may leave behind (raster creation and show, query 4) use, and a WinG
+// library bound before it, which stays as for any device not shown through
+// WinG. Slots left in the record that reach a released table find it absent.
+void releaseFailedOpen(bool winGBoundBefore) {
+  FreePerspectiveTables();
+  releaseRendererTables();
+  if (!winGBoundBefore) unbindWinG();
+}
+
 int32_t openDevice(DeviceRecord* record, int32_t optionCount, OpenOption* options,
                    int32_t wantWinG) {
-  // Whatever an earlier open left (also a failed one, which the host cannot
-  // close) is released before DriverState forgets it.
-  releaseDeviceResources(true);
+  // Whatever an earlier open left is released before DriverState forgets
+  // it; a WinG binding stays until a close in mode 3 or a new binding
+  // replaces it.
+  releaseDeviceResources(false);
   resetForOpen(wantWinG);
-  if (!openDisplay(record, optionCount, options)) return 0;
-  if (!writeDeviceSlots(record)) return 0;
+  const bool winGBoundBefore = driverState.WinGLibrary != nullptr;
+  if (!openDisplay(record, optionCount, options) || !writeDeviceSlots(record)) {
+    releaseFailedOpen(winGBoundBefore);
+    return 0;
+  }
   record->deviceOpen = nullptr;
   record->deviceClose = deviceClose;
   rebuildShadeTables();

@@ -4,6 +4,7 @@
 
 #include "driver/heap.h"
 #include "driver/state.h"
+#include "raster/row_address.h"
 #include "raster/zbuffer.h"
 
 namespace {
@@ -35,8 +36,9 @@ void putWord32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, 4); }
 
 int32_t createRasterStorage(Raster* raster, int32_t width, int32_t height, int32_t depth,
                             StorageCreateFn create) {
-  // A raster without pixels has no sound storage: refuse before anything.
-  if (width <= 0 || height <= 0) return failCreate(raster, nullptr, nullptr);
+  // A negative size has no storage; a zero one is made as any other (modes
+  // 2 and 3 leave it to the platform, which refuses it).
+  if (width < 0 || height < 0) return failCreate(raster, nullptr, nullptr);
   if (!growZBuffer(width, height)) return failCreate(raster, nullptr, nullptr);
 
   uint32_t rowTableBytes = 0;
@@ -91,7 +93,8 @@ void destroyRasterStorage(Raster* raster, StorageReleaseFn release) {
 }
 
 void setBottomUpRows(const StorageShape& shape, uint8_t* bits, StorageResult* result) {
-  result->pixels = bits + static_cast<uint32_t>(shape.height - 1) * shape.pitch;
+  // Wrapping address arithmetic: without rows, row 0 lies one pitch before bits.
+  result->pixels = rowBelow(bits, static_cast<int32_t>(shape.pitch), shape.height - 1);
   result->stride = -static_cast<int32_t>(shape.pitch);
 }
 

@@ -122,16 +122,20 @@ TEST_F(CloseTest, RepeatedOpensReplaceTheTablesWithoutLeaking) {
   EXPECT_EQ(winsimLiveObjects(nullptr), 0);
 }
 
-TEST_F(CloseTest, AFailedOpenIsReleasedByTheNextOpen) {
+// A failed open leaves the host no close: it releases what it built before
+// it returns, all but the logical palette once the device-level slots that
+// use it are in the record. The next open releases that too.
+TEST_F(CloseTest, AFailedOpenReleasesAllButThePaletteItsSlotsUse) {
   struct Case {
     const char* name;
     int bits;
     std::vector<OpenOption> options;
+    int palettes;  // left by the failed open
   };
   // Past the renderer open (tables held) but refused at the end.
   const Case cases[] = {
-      {"16-bit rasters", 16, {}},
-      {"16-bit rasters on a palette display", 8, {{1004, 16}}},
+      {"16-bit rasters", 16, {}, 0},
+      {"16-bit rasters on a palette display", 8, {{1004, 16}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +145,11 @@ TEST_F(CloseTest, AFailedOpenIsReleasedByTheNextOpen) {
     TestHost host;
     host.options() = c.options;
     ASSERT_EQ(host.attachAndOpen("MSWindows"), 0);
-    EXPECT_GT(heapLiveBlocks(), blocks);
+    EXPECT_EQ(host.device()->deviceClose, nullptr);
+    EXPECT_EQ(heapLiveBlocks(), blocks);
+    EXPECT_EQ(winsimLiveObjects(nullptr), c.palettes);
+    EXPECT_EQ(winsimLiveObjects("palette"), c.palettes);
+    EXPECT_EQ(driverState.paletteHandle != nullptr, c.palettes == 1);
     driverState.requestedDepth = 0;
     winsimSetDisplay(8, 1);
     host.options().clear();
@@ -149,6 +157,40 @@ TEST_F(CloseTest, AFailedOpenIsReleasedByTheNextOpen) {
     host.close();
     EXPECT_EQ(heapLiveBlocks(), blocks);
     EXPECT_EQ(winsimLiveObjects(nullptr), 0);
+  }
+}
+
+// An open that fails at any allocation or at its logical palette leaves
+// nothing at all: the record holds no slot that could use what it built.
+TEST_F(CloseTest, AnOpenFailingBeforeItsDeviceSlotsLeavesNothing) {
+  for (const char* device : {"MSWindows", "MSWindowsWinG"}) {
+    int failures = 0;
+    for (int n = 1; n <= 10; ++n) {
+      SCOPED_TRACE(::testing::Message() << device << ", allocation " << n << " fails");
+      TestHost host;
+      ASSERT_TRUE(host.attach(device));
+      heapFailAt(n);
+      const int32_t result = host.open();
+      heapFailAt(0);
+      if (result == 1) {
+        host.close();
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(heapLiveBlocks(), baselineBlocks_);
+      EXPECT_EQ(winsimLiveObjects(nullptr), baselineObjects_);
+      expectNothingHeld();
+    }
+    // ExpTable, ReciprocalTable, both shade blocks, the LOGPALETTE.
+    EXPECT_GE(failures, 5);
+    SCOPED_TRACE(::testing::Message() << device << ", CreatePalette fails");
+    TestHost host;
+    ASSERT_TRUE(host.attach(device));
+    winsimFailCall("CreatePalette", 1);
+    EXPECT_EQ(host.open(), 0);
+    EXPECT_EQ(heapLiveBlocks(), baselineBlocks_);
+    EXPECT_EQ(winsimLiveObjects(nullptr), baselineObjects_);
+    expectNothingHeld();
   }
 }
 

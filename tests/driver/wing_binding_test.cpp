@@ -132,20 +132,61 @@ TEST_F(WinGBindingTest, AProbeAndAnOpenThatBothBindLeaveOneReferenceUntilTheClos
   EXPECT_EQ(driverState.WinGLibrary, nullptr);
 }
 
-TEST_F(WinGBindingTest, AnOpenWithoutWinGReleasesWhatAProbeBound) {
+// A library that a probe bound stays loaded through an open and a close in
+// mode 1 or 2; a later binding replaces it, so one reference at most.
+TEST_F(WinGBindingTest, AnOpenWithoutWinGKeepsWhatAProbeBound) {
   winsimSetVersion(kWindows95);
-  TestHost host;
-  ASSERT_TRUE(host.attach("MSWindows"));
-  host.setOptions({{1001, 0}});
-  ASSERT_EQ(host.probe(), 1);
-  EXPECT_EQ(winsimLiveObjects("library"), 1);
-  host.setOptions({});
-  ASSERT_EQ(host.open(), 1);
-  EXPECT_EQ(driverState.outputMode, 2);
-  EXPECT_EQ(winsimLiveObjects("library"), 0);
-  winsimClearCallLog();
-  host.close();
-  EXPECT_EQ(countCalls("FreeLibrary"), 0);
+  const struct {
+    const char* name;
+    std::vector<OpenOption> options;
+    int32_t mode;
+  } cases[] = {{"DIB section", {}, 2}, {"memory DIB", {{1000, 0}}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost host;
+    ASSERT_TRUE(host.attach("MSWindows"));
+    host.setOptions({{1001, 0}});
+    ASSERT_EQ(host.probe(), 1);
+    EXPECT_EQ(winsimLiveObjects("library"), 1);
+    host.options() = c.options;
+    ASSERT_EQ(host.open(), 1);
+    EXPECT_EQ(driverState.outputMode, c.mode);
+    EXPECT_EQ(winsimLiveObjects("library"), 1);
+    winsimClearCallLog();
+    host.close();
+    EXPECT_EQ(countCalls("FreeLibrary"), 0);
+    EXPECT_EQ(winsimLiveObjects("library"), 1);
+    EXPECT_NE(driverState.WinGLibrary, nullptr);
+
+    // The WinG device binds again, the older reference goes; its close
+    // releases the only one.
+    TestHost wing;
+    ASSERT_EQ(wing.attachAndOpen("MSWindowsWinG"), 1);
+    EXPECT_EQ(driverState.outputMode, 3);
+    EXPECT_EQ(winsimLiveObjects("library"), 1);
+    wing.close();
+    EXPECT_EQ(winsimLiveObjects("library"), 0);
+  }
+}
+
+// A failed open unloads the library it bound itself, not one a probe bound
+// before it.
+TEST_F(WinGBindingTest, AFailedOpenUnloadsOnlyTheLibraryItBound) {
+  winsimSetVersion(kWindows95);
+  for (bool probed : {false, true}) {
+    SCOPED_TRACE(probed ? "probed first" : "not probed");
+    TestHost host;
+    ASSERT_TRUE(host.attach("MSWindowsWinG"));
+    if (probed) {
+      ASSERT_EQ(host.probe(), 1);
+    }
+    // The logical palette fails, after the binding and the tables.
+    winsimFailCall("CreatePalette", 1);
+    EXPECT_EQ(host.open(), 0);
+    EXPECT_EQ(winsimLiveObjects("library"), probed ? 1 : 0);
+    EXPECT_EQ(driverState.WinGLibrary != nullptr, probed);
+    unbindWinG();
+  }
 }
 
 }  // namespace

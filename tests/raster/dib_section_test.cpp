@@ -156,7 +156,7 @@ TEST_F(DibSectionFailureTest, DestroyReleasesEveryObject) {
 }
 
 TEST_F(DibSectionFailureTest, UnsoundSizesFailBeforeAnyObject) {
-  const int32_t sizes[][2] = {{0, 4}, {4, 0}, {-8, 4}, {INT32_MAX, 2}, {65536, 65536}};
+  const int32_t sizes[][2] = {{-8, 4}, {4, -1}, {INT32_MAX, 2}, {65536, 65536}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
     winsimClearCallLog();

@@ -216,6 +216,54 @@ TEST_F(RasterSlotsTest, DestroyReleasesTheBitmapWhenTheOldOneCannotBeSelectedBac
   }
 }
 
+// A raster without pixels is made soundly in mode 1 and over host pixels; in
+// modes 2 and 3 the platform refuses its bitmap, and nothing is left behind.
+TEST_F(RasterSlotsTest, ZeroSizedRastersAreMadeWhereTheirStorageAllowsIt) {
+  const struct {
+    const char* name;
+    const char* device;
+    std::vector<OpenOption> options;
+    int32_t needsStorage;
+    bool made;
+  } cases[] = {
+      {"memory DIB", "MSWindows", {{1000, 0}}, 1, true},
+      {"host pixels", "MSWindows", {}, 0, true},
+      {"DIB section", "MSWindows", {}, 1, false},
+      {"WinG", "MSWindowsWinG", {}, 1, false},
+  };
+  const int32_t sizes[][2] = {{0, 10}, {10, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << size[0] << " x " << size[1]);
+      {
+        TestHost host;
+        ASSERT_TRUE(host.attach(c.device));
+        host.options() = c.options;
+        ASSERT_EQ(host.open(), 1);
+        DeviceRecord* device = host.device();
+        HostRaster* made = host.createRaster(size[0], size[1], c.needsStorage);
+        ASSERT_EQ(made != nullptr, c.made);
+        if (!made) continue;
+        EXPECT_NE(made->raster.rowTable, nullptr);
+        if (c.needsStorage) {
+          EXPECT_EQ(made->image.imageWidth, (size[0] + 3) & ~3);
+          EXPECT_EQ(made->image.imageHeight, size[1]);
+          EXPECT_EQ(made->image.stride, -((size[0] + 3) & ~3));
+          ASSERT_NE(made->image.backing, nullptr);
+          EXPECT_EQ(headerOf(made->image).biHeight, size[1]);
+        }
+        device->renderBegin(&made->raster, 0);
+        EXPECT_EQ(driverState.clipLimitX, size[0] << 16);
+        EXPECT_EQ(driverState.clipLimitY, size[1] << 16);
+        PixelRect all = {0, 0, size[0], size[1]};
+        device->fillRect(&made->raster, &all);
+        host.destroyRaster(made);
+      }
+      expectEverythingReleased();
+    }
+  }
+}
+
 TEST_F(RasterSlotsTest, TheZBufferCoversTheLargestRasterSoFar) {
   {
     TestHost host;

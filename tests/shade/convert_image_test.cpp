@@ -1,6 +1,7 @@
 // Images into 15- and 16-bit pixels, and the depth dispatch of convertImage.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -128,24 +129,35 @@ TEST_F(ConvertImageTest, IndexedSourcesAreReadThroughTheirPalette) {
   EXPECT_EQ(destination_.stride, 4);
 }
 
-TEST_F(ConvertImageTest, ZeroWidthGivesNullPixelsAndSucceeds) {
+// A pitch of 0 (widths 0, -1 and -2 give rows of no bytes) needs no block:
+// the destination takes the source's size with null pixels, whatever the
+// height.
+TEST_F(ConvertImageTest, ZeroPitchGivesNullPixelsAndSucceeds) {
+  struct Case {
+    int32_t width, height;
+  } cases[] = {{0, 5}, {0, 0}, {0, -3}, {-1, 4}, {-2, 4}, {-1, -1}, {0, INT32_MIN}};
   for (int32_t depth : {15, 16}) {
-    SCOPED_TRACE(depth);
-    setDepth(depth);
-    const int32_t live = heapLiveBlocks();
-    source_ = {};
-    source_.imageWidth = 0;
-    source_.imageHeight = 5;
-    source_.imageDepth = 24;
-    destination_ = {};
-    destination_.pixels = reinterpret_cast<uint8_t*>(&source_);  // must be replaced
-    destination_.stride = 99;
-    EXPECT_EQ(convertImage(&source_, &destination_, 0), &destination_);
-    EXPECT_EQ(destination_.pixels, nullptr);
-    EXPECT_EQ(destination_.stride, 0);
-    EXPECT_EQ(destination_.imageHeight, 5);
-    EXPECT_EQ(destination_.imageDepth, depth);
-    EXPECT_EQ(heapLiveBlocks(), live);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", " << c.width << " x "
+                                      << c.height);
+      setDepth(depth);
+      const int32_t live = heapLiveBlocks();
+      source_ = {};
+      source_.imageWidth = c.width;
+      source_.imageHeight = c.height;
+      source_.imageDepth = 24;
+      destination_ = {};
+      destination_.pixels = reinterpret_cast<uint8_t*>(&source_);  // must be replaced
+      destination_.stride = 99;
+      EXPECT_EQ(convertImage(&source_, &destination_, 0), &destination_);
+      EXPECT_EQ(destination_.pixels, nullptr);
+      EXPECT_EQ(destination_.stride, 0);
+      EXPECT_EQ(destination_.imageWidth, c.width);
+      EXPECT_EQ(destination_.imageHeight, c.height);
+      EXPECT_EQ(destination_.imageDepth, depth);
+      EXPECT_EQ(destination_.imageFlags, 0x3u);
+      EXPECT_EQ(heapLiveBlocks(), live);
+    }
   }
 }
 
@@ -171,7 +183,8 @@ TEST_F(ConvertImageTest, ImpossibleSizesFailWithoutAllocating) {
   setDepth(16);
   struct Case {
     int32_t width, height;
-  } cases[] = {{-10, 2}, {4, -1}, {0x10000000, 8}, {0x7FFFFFFF, 1}, {0x4000, 0x10000}};
+  } cases[] = {{-10, 2}, {-3, 4},         {4, -1},
+               {0x10000000, 8}, {0x7FFFFFFF, 1}, {0x4000, 0x10000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const int32_t live = heapLiveBlocks();
