@@ -1,22 +1,16 @@
 // Integer helpers of the shading and colour-word arithmetic. The formulas are
-// written for 32-bit signed values; these give their wrap-around results
-// without signed overflow, and a float-to-int truncation that is defined for
-// every input.
+// written for 32-bit signed values; wrapAdd, wrapSub and wrapMul
+// (render/wrap_arithmetic.h) give their wrap-around results without signed
+// overflow; here are the shift and a float-to-int truncation that is defined
+// for every input.
 #ifndef ZADI_COLOUR_SHADE_MATH_H
 #define ZADI_COLOUR_SHADE_MATH_H
 
 #include <cmath>
 #include <cstdint>
 
-inline int32_t wrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t wrapMul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+#include "render/wrap_arithmetic.h"
+
 // Arithmetic shift right by 8 (floor division by 256).
 inline int32_t wrapShiftRight8(int32_t a) { return a >> 8; }
 

@@ -1,12 +1,9 @@
 #include "raster/show_stretch.h"
 
 #include "driver/state.h"
+#include "render/wrap_arithmetic.h"
 
 namespace {
-int32_t wrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 // scale x value / base in 64 bits, then the low 32 bits: the 32-bit result
 // wherever the product fits, and no overflow where it does not.
 int32_t scaled(int32_t scale, int32_t value, int32_t base) {

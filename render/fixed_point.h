@@ -1,8 +1,7 @@
 // Fixed-point helpers shared by triangle setup and the handlers.
 //
 // Screen x, edge x and slopes are signed 16.16. The arithmetic wraps where the
-// hardware's did, so it is done on unsigned values and converted back (the
-// conversion is modular on every compiler we build with).
+// hardware's did (render/wrap_arithmetic.h).
 #ifndef ZADI_RENDER_FIXED_POINT_H
 #define ZADI_RENDER_FIXED_POINT_H
 
@@ -10,20 +9,7 @@
 
 #include "driver/state.h"
 #include "render/reciprocal_table.h"
-
-// v << n on the two's complement bit pattern (a plain << of a negative value
-// would be undefined).
-inline int32_t shiftLeft(int32_t v, int n) {
-  return static_cast<int32_t>(static_cast<uint32_t>(v) << n);
-}
-
-inline int32_t wrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-inline int32_t wrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+#include "render/wrap_arithmetic.h"
 
 // Integer part of a 16.16 value (the floor: an arithmetic shift).
 inline int32_t integerPart(int32_t v) { return v >> 16; }

@@ -26,9 +26,9 @@
 
 #include <cstring>
 
-namespace {
+#include "render/pass_test.h"
 
-enum class DepthTest { None, Inclusive, Strict };
+namespace {
 
 // Bytes one by one up to 8 pixels; else a byte to reach an even address, a
 // 16-bit word to reach a multiple of 4, 32-bit words, then 0 to 3 bytes.
@@ -125,11 +125,7 @@ inline void smoothPatternRun(uint8_t* p, uint32_t* z, int32_t n, uint32_t d, uin
     d ^= d >> 6;
   }
   auto pixel = [&](int k, int32_t j) {
-    bool draw = true;
-    if constexpr (ScreenDoor) draw = open[k];
-    if constexpr (Depth == DepthTest::Inclusive) draw = z[j] <= zValue;
-    if constexpr (Depth == DepthTest::Strict) draw = draw && z[j] < zValue;
-    if (draw) {
+    if (pixelPasses<ScreenDoor, Depth>(open[k], z, j, zValue)) {
       p[j] = shadeRow[((s + bytes[k]) >> 8) & 0xFFu];
       if constexpr (Depth != DepthTest::None) z[j] = zValue;
     }
@@ -213,7 +209,7 @@ void shadedSpanRows(SpanParameterBlock* block) {
             } else {
               uint32_t zValue = depth;
               for (int32_t i = -n; i != 0; ++i) {
-                if ((bits & 1u) && zEnd[i] < zValue) {
+                if (pixelPasses<true, Depth>(bits & 1u, zEnd, i, zValue)) {
                   pEnd[i] = colour;
                   zEnd[i] = zValue;
                 }
@@ -228,11 +224,7 @@ void shadedSpanRows(SpanParameterBlock* block) {
           uint32_t zValue = depth;
           auto pixel = [&](int32_t i) {
             const uint32_t ditherByte = d & 0xFFu;
-            bool draw = true;
-            if constexpr (ScreenDoor) draw = ditherByte < opacity;
-            if constexpr (Depth == DepthTest::Inclusive) draw = zEnd[i] <= zValue;
-            if constexpr (Depth == DepthTest::Strict) draw = draw && zEnd[i] < zValue;
-            if (draw) {
+            if (pixelPasses<ScreenDoor, Depth>(ditherByte < opacity, zEnd, i, zValue)) {
               if constexpr (Smooth) {
                 pEnd[i] = shadeRow[((s + ditherByte) >> 8) & 0xFFu];
               } else {
