@@ -13,6 +13,12 @@ class RasterSlotsTest : public RasterTest {
     RasterTest::SetUp();
     objects_ = winsimLiveObjects(nullptr);
   }
+  // Attaches `host` to `device` and opens it with `options`.
+  static bool openWith(TestHost& host, const char* device, const std::vector<OpenOption>& options) {
+    if (!host.attach(device)) return false;
+    host.options() = options;
+    return host.open() == 1;
+  }
   void expectEverythingReleased() {
     EXPECT_EQ(newBlocks(), 0);
     EXPECT_EQ(winsimLiveObjects(nullptr), objects_);
@@ -44,9 +50,7 @@ TEST_F(RasterSlotsTest, EachOutputModeMakesItsStorageAndDrawsIntoIt) {
     winsimSetWinGOrientation(c.recommended);
     {
       TestHost host;
-      ASSERT_TRUE(host.attach(c.device));
-      host.options() = c.options;
-      ASSERT_EQ(host.open(), 1);
+      ASSERT_TRUE(openWith(host, c.device, c.options));
       DeviceRecord* device = host.device();
       HostRaster* made = host.createRaster(37, 20);
       ASSERT_NE(made, nullptr);
@@ -158,9 +162,7 @@ TEST_F(RasterSlotsTest, CopiesWithinOneRasterNeverSmear) {
   for (const OpenCase& c : storages) {
     winsimSetWinGOrientation(c.recommended);
     TestHost host;
-    ASSERT_TRUE(host.attach(c.device));
-    host.options() = c.options;
-    ASSERT_EQ(host.open(), 1);
+    ASSERT_TRUE(openWith(host, c.device, c.options));
     DeviceRecord* device = host.device();
     HostRaster* made = host.createRaster(8, 6);
     ASSERT_NE(made, nullptr);
@@ -237,9 +239,7 @@ TEST_F(RasterSlotsTest, ZeroSizedRastersAreMadeWhereTheirStorageAllowsIt) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << size[0] << " x " << size[1]);
       {
         TestHost host;
-        ASSERT_TRUE(host.attach(c.device));
-        host.options() = c.options;
-        ASSERT_EQ(host.open(), 1);
+        ASSERT_TRUE(openWith(host, c.device, c.options));
         DeviceRecord* device = host.device();
         HostRaster* made = host.createRaster(size[0], size[1], c.needsStorage);
         ASSERT_EQ(made != nullptr, c.made);

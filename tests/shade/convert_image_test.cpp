@@ -43,6 +43,14 @@ class ConvertImageTest : public ShadeTest {
     source_.stride = stride;
   }
 
+  // A 24-bit source of that size without pixels, for the size rules.
+  void makeSizedSource(int32_t width, int32_t height) {
+    source_ = {};
+    source_.imageWidth = width;
+    source_.imageHeight = height;
+    source_.imageDepth = 24;
+  }
+
   uint16_t word(int32_t x, int32_t y) const {
     uint16_t w;
     std::memcpy(&w, destination_.pixels + y * destination_.stride + 2 * x, sizeof w);
@@ -142,10 +150,7 @@ TEST_F(ConvertImageTest, ZeroPitchGivesNullPixelsAndSucceeds) {
                                       << c.height);
       setDepth(depth);
       const int32_t live = heapLiveBlocks();
-      source_ = {};
-      source_.imageWidth = c.width;
-      source_.imageHeight = c.height;
-      source_.imageDepth = 24;
+      makeSizedSource(c.width, c.height);
       destination_ = {};
       destination_.pixels = reinterpret_cast<uint8_t*>(&source_);  // must be replaced
       destination_.stride = 99;
@@ -188,10 +193,7 @@ TEST_F(ConvertImageTest, ImpossibleSizesFailWithoutAllocating) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const int32_t live = heapLiveBlocks();
-    source_ = {};
-    source_.imageWidth = c.width;
-    source_.imageHeight = c.height;
-    source_.imageDepth = 24;
+    makeSizedSource(c.width, c.height);
     destination_ = {};
     EXPECT_EQ(convertImage(&source_, &destination_, 0), nullptr);
     EXPECT_EQ(destination_.pixels, nullptr);
