@@ -7,8 +7,10 @@ namespace {
 // Test-hook counters, not driver state: they describe the heap, not a device.
 int failCountdown = 0;
 int liveBlocks = 0;
+int allocationCount = 0;
 
 bool injectedFailure() {
+  ++allocationCount;
   if (failCountdown <= 0) return false;
   return --failCountdown == 0;
 }
@@ -42,3 +44,5 @@ void heapFree(void* block) {
 extern "C" void heapFailAt(int n) { failCountdown = n > 0 ? n : 0; }
 
 extern "C" int heapLiveBlocks(void) { return liveBlocks; }
+
+extern "C" int heapAllocationCount(void) { return allocationCount; }

@@ -12,10 +12,13 @@ void* heapAllocZeroed(size_t size);    // null on failure
 void* heapRealloc(void* block, size_t size);
 void heapFree(void* block);            // null is ignored
 
-// Test hooks: the n-th allocation from now fails (0 turns it off), and the
-// number of blocks allocated and not yet freed.
+// Test hooks: the n-th allocation from now fails (0 turns it off), the
+// number of blocks allocated and not yet freed, and the number of
+// allocations asked for so far (failed ones too), so that a test can tell
+// how many allocation points an operation has.
 extern "C" void heapFailAt(int n);
 extern "C" int heapLiveBlocks(void);
+extern "C" int heapAllocationCount(void);
 
 // a x b in 32 bits, or false when the product does not fit (or an operand is
 // negative): sizes taken from host values must not wrap.
