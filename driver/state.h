@@ -25,17 +25,21 @@ struct WinGEntryPoints {
 
 struct MatchElement;  // a MatchLeaf or MatchNode of the colour matcher
 
-// Box-filter state of the texture resampler, carried from row to row.
+// Box-filter state of the texture resampler, carried from row to row. Steps
+// and positions are 16.16; the sums are a component times a 16.16 weight,
+// 64 bits wide so that boxes of any size fit.
 struct ResampleState {
-  int32_t xStep;
-  int32_t yStep;
-  int32_t rowStep;
-  int32_t norm;
-  int32_t outRow;
-  int32_t vpos;
-  int32_t sumRed[256];
-  int32_t sumGreen[256];
-  int32_t sumBlue[256];
+  int32_t xStep;         // source columns per destination column
+  int32_t yStep;         // source rows per destination row
+  int32_t rowStep;       // destination rows per source row
+  int64_t norm;          // reciprocal of the box area
+  int32_t outRow;        // next destination row to write
+  int32_t vpos;          // how much of that row the source rows have filled
+  int32_t columns;       // destination columns summed: the texture width
+  int32_t sourceWidth;   // source pixels per row the steps were made for
+  int64_t sumRed[256];
+  int64_t sumGreen[256];
+  int64_t sumBlue[256];
 };
 
 struct DriverState {
