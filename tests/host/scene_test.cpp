@@ -80,7 +80,8 @@ TEST_F(SceneProgram, WritesTheRenderedWindowAsA640By480Png) {
   const fs::path output = scratch_ / "nested" / "scene.png";
   const Outcome result = run(program_, "--output '" + output.string() + "'");
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(result.out.rfind("wrote " + output.string() + " (640 x 480, ", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("wrote " + output.string() + " (640 x 480, "), std::string::npos)
+      << result.out;
   EXPECT_NE(result.out.find(" triangles"), std::string::npos) << result.out;
 
   const std::vector<unsigned char> png = readFile(output);

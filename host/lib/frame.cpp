@@ -1,0 +1,260 @@
+#include "host/lib/frame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include "driver/codes.h"
+
+namespace zhost {
+
+namespace {
+
+// A polygon record holds at most this many corners (vertexCount is a byte).
+constexpr int kMostCorners = 255;
+
+const Mat4 kIdentity;
+
+// A float as an int32, saturating; NaN gives 0.
+int32_t saturate(float x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0f) return INT32_MAX;
+  if (x <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+
+}  // namespace
+
+int primitiveSlot(Primitive primitive, Shading shading, bool textured, bool screenDoor) {
+  const bool smooth = shading == Shading::Smooth;
+  switch (primitive) {
+    case Primitive::Points: return smooth ? kSlotDrawPointsSmooth : kSlotDrawPointsFlat;
+    case Primitive::Outlines: return smooth ? kSlotDrawOutlineSmooth : kSlotDrawOutlineFlat;
+    case Primitive::Polylines: return smooth ? kSlotDrawPolylineSmooth : kSlotDrawPolylineFlat;
+    case Primitive::Polygons: break;
+  }
+  if (textured) {
+    if (screenDoor) return smooth ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedFlatScreenDoor;
+    return smooth ? kSlotDrawTexturedSmooth : kSlotDrawTexturedFlat;
+  }
+  if (screenDoor) return smooth ? kSlotDrawPolygonSmoothScreenDoor : kSlotDrawPolygonFlatScreenDoor;
+  return smooth ? kSlotDrawPolygonSmooth : kSlotDrawPolygonFlat;
+}
+
+Frame::Frame(Device& device, Raster& raster) : device_(device), raster_(raster) {
+  setCamera(camera_);
+}
+
+void Frame::setCamera(const Camera& camera) {
+  camera_ = camera;
+  camera_.project(*raster_.record());
+  view_ = camera_.worldToCamera(raster_.width(), raster_.height());
+  volume_ = ViewVolume{camera_.parallel, camera_.nearZ, camera_.farZ};
+}
+
+void Frame::begin() {
+  DeviceRecord* d = device_.record();
+  ::Raster* r = raster_.record();
+  d->renderBegin(r, 0);
+  if (!drawing_) return;
+  PixelRect all = {0, 0, r->width, r->height};
+  d->fillRect(r, &all);
+  d->clearDepthRect(&all);
+}
+
+bool Frame::show(Window& window) { return !drawing_ || raster_.show(window); }
+
+void Frame::transform(VertexRecord* vertices, int32_t count, const float* matrix, int32_t mode) {
+  const auto start = std::chrono::steady_clock::now();
+  device_.record()->transformVertices(vertices, count, matrix, raster_.record(), mode);
+  transformSeconds_ +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int32_t Frame::faceLight(const Mesh& mesh, size_t face, const Mat4& model, Vec3* normal) const {
+  const uint32_t* f = &mesh.indices[mesh.faceStart[face]];
+  const size_t n = mesh.faceStart[face + 1] - mesh.faceStart[face];
+  Vec3 sum = {};
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 a = mesh.positions[f[i]];
+    const Vec3 b = mesh.positions[f[(i + 1) % n]];
+    sum = sum + Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+  }
+  // Newell's normal points the way the face turns counter-clockwise (y up).
+  *normal = normalise(transformDirection(model, sum * -1.0f));
+  return lightValue(lighting_.level(*normal));
+}
+
+void Frame::draw(const Mesh& mesh, const Mat4& model, const std::vector<Material>& materials) {
+  const size_t n = mesh.positions.size();
+  if (n == 0 || materials.empty()) return;
+  model_ = mesh.cameraSpace ? kIdentity : model;
+  const Mat4 toCamera = mesh.cameraSpace ? kIdentity : model * view_;
+
+  vertices_.assign(n, VertexRecord{});
+  frontLight_.resize(n);
+  backLight_.resize(n);
+  const bool haveNormals = mesh.normals.size() == n;
+  const bool haveUv = mesh.u.size() == n && mesh.v.size() == n;
+  const bool haveLevels = mesh.levels.size() == n;
+  for (size_t i = 0; i < n; ++i) {
+    VertexRecord& v = vertices_[i];
+    v.modelX = mesh.positions[i].x;
+    v.modelY = mesh.positions[i].y;
+    v.modelZ = mesh.positions[i].z;
+    if (haveUv) {
+      // 16.16 with 1.0 across the texture; the driver repeats the texture
+      // by the low 16 bits, so whole numbers of repeats are kept.
+      v.u = saturate(mesh.u[i] * 65536.0f);
+      v.v = saturate(mesh.v[i] * 65536.0f);
+    }
+    if (haveLevels) {
+      frontLight_[i] = backLight_[i] = lightValue(mesh.levels[i]);
+    } else if (haveNormals) {
+      const Vec3 normal = normalise(transformDirection(model_, mesh.normals[i]));
+      frontLight_[i] = lightValue(lighting_.level(normal));
+      backLight_[i] = lightValue(lighting_.level(normal * -1.0f));
+    } else {
+      frontLight_[i] = backLight_[i] = lightValue(lighting_.ambient * kFullLightLevel);
+    }
+    v.light = frontLight_[i];
+  }
+  transform(vertices_.data(), static_cast<int32_t>(n), toCamera.m, kTransformClip);
+
+  Primitive primitive = mesh.primitive;
+  if (settings_.style == DrawSettings::Style::Wireframe && primitive == Primitive::Polygons) {
+    primitive = Primitive::Outlines;
+  } else if (settings_.style == DrawSettings::Style::Points) {
+    primitive = Primitive::Points;
+  }
+  for (size_t face = 0; face < mesh.faceCount(); ++face) {
+    const uint32_t m = mesh.faceMaterial[face];
+    const Material& material = materials[m < materials.size() ? m : 0];
+    const Shading shading = settings_.forceShading ? settings_.shading : material.shading;
+    drawFace(mesh, face, material, primitive, shading);
+  }
+}
+
+void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Primitive primitive,
+                     Shading shading) {
+  const uint32_t first = mesh.faceStart[face];
+  const int count = static_cast<int>(mesh.faceStart[face + 1] - first);
+  if (count < 1) return;
+  corners_.clear();
+  uint8_t all = kOutcodeClipBits, any = 0;
+  for (int i = 0; i < count; ++i) {
+    VertexRecord& v = vertices_[mesh.indices[first + static_cast<uint32_t>(i)]];
+    all &= v.outcode;
+    any |= v.outcode;
+    corners_.push_back(&v);
+  }
+  Vec3 normal;
+  int32_t flat = faceLight(mesh, face, model_, &normal);
+  if (material.glow >= 0.0f) flat = lightValue(material.glow);
+
+  if (primitive == Primitive::Points || primitive == Primitive::Polylines) {
+    if (all & kOutcodeClipBits) {
+      ++counts_.rejected;
+      return;
+    }
+    if (primitive == Primitive::Points) {
+      // A point exactly on the far raster edge has no pixel: outside too.
+      const int32_t limitX = raster_.width(), limitY = raster_.height();
+      for (VertexRecord* v : corners_) {
+        if (!(v->outcode & kOutcodeClipBits) && ((v->x >> 16) >= limitX || (v->y >> 16) >= limitY)) {
+          v->outcode |= kOutcodeRight;
+        }
+        if (material.glow >= 0.0f) v->light = flat;
+      }
+      for (int start = 0; start < count; start += kMostCorners) {
+        submit(&corners_[static_cast<size_t>(start)], std::min(kMostCorners, count - start),
+               material, primitive, shading, flat, false);
+      }
+      return;
+    }
+    // Polylines are drawn in runs of corners inside the volume.
+    int run = 0;
+    for (int i = 0; i <= count; ++i) {
+      const bool inside = i < count && !(corners_[static_cast<size_t>(i)]->outcode & kOutcodeClipBits);
+      if (inside && run < kMostCorners) {
+        ++run;
+        continue;
+      }
+      if (run >= 2) submit(&corners_[static_cast<size_t>(i - run)], run, material, primitive, shading, flat, false);
+      run = inside ? 1 : 0;
+    }
+    return;
+  }
+
+  if (count < 3) return;
+  if (all & kOutcodeClipBits) {
+    ++counts_.rejected;
+    return;
+  }
+  const Facing facing = cameraFacing(corners_.data(), count, volume_.parallel);
+  if (facing == Facing::Degenerate) return;
+  const bool back = facing == Facing::Back;
+  if (back && !material.twoSided) {
+    ++counts_.culled;
+    return;
+  }
+  // The light of the side that is seen.
+  for (VertexRecord* v : corners_) {
+    const size_t index = static_cast<size_t>(v - vertices_.data());
+    v->light = material.glow >= 0.0f ? flat : (back ? backLight_[index] : frontLight_[index]);
+  }
+  if (back && material.glow < 0.0f) flat = lightValue(lighting_.level(normal * -1.0f));
+  if (!(any & kOutcodeClipBits)) {
+    if (count > kMostCorners) return;
+    submit(corners_.data(), count, material, primitive, shading, flat, back);
+    return;
+  }
+  ++counts_.clipped;
+  clip_.clear();
+  for (const VertexRecord* v : corners_) {
+    clip_.push_back({v->cameraX, v->cameraY, v->cameraDepth, static_cast<float>(v->light),
+                     static_cast<float>(v->u), static_cast<float>(v->v)});
+  }
+  clipPolygon(clip_, volume_, clipScratch_);
+  const int k = static_cast<int>(clip_.size());
+  if (k < 3 || k > kMostCorners) return;
+  clipped_.assign(clip_.size(), VertexRecord{});
+  clippedCorners_.clear();
+  for (size_t i = 0; i < clip_.size(); ++i) {
+    VertexRecord& v = clipped_[i];
+    v.modelX = clip_[i].x;
+    v.modelY = clip_[i].y;
+    v.modelZ = clip_[i].z;
+    v.light = lightValue(clip_[i].light / 65536.0f);
+    v.u = saturate(clip_[i].u);
+    v.v = saturate(clip_[i].v);
+    clippedCorners_.push_back(&v);
+  }
+  // The new corners are in camera space already: project them as they are.
+  transform(clipped_.data(), k, kIdentity.m, kTransformProject);
+  submit(clippedCorners_.data(), k, material, primitive, shading, flat, back);
+}
+
+void Frame::submit(VertexRecord* const* corners, int count, const Material& material,
+                   Primitive primitive, Shading shading, int32_t light, bool back) {
+  const bool screenDoor = material.record.opacity < 255;
+  const int slot = primitiveSlot(primitive, shading, material.textured && primitive == Primitive::Polygons,
+                                 screenDoor);
+  ++counts_.primitives;
+  if (primitive == Primitive::Polygons) counts_.triangles += count - 2;
+  if (!drawing_) return;
+  polygonStorage_.assign((polygonRecordSize(count) + sizeof(uint32_t) - 1) / sizeof(uint32_t), 0);
+  PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(polygonStorage_.data());
+  // The driver reads materials and never writes them.
+  polygon->material = const_cast<MaterialRecord*>(&material.record);
+  polygon->light = light;
+  polygon->vertexCount = static_cast<uint8_t>(count);
+  std::copy(corners, corners + count, polygonVertices(polygon));
+  DeviceRecord* d = device_.record();
+  PrimitiveFn* table = material.depthTested ? d->depthPrimitives : d->plainPrimitives;
+  // Polygons seen from behind (two-sided) are mirrored by the driver; points
+  // and outlines are skipped for one-sided materials, which culled already.
+  table[slot](polygon, back ? 1 : 0);
+}
+
+}  // namespace zhost

@@ -1,0 +1,72 @@
+#include "host/lib/maths.h"
+
+namespace zhost {
+
+Mat4 operator*(const Mat4& a, const Mat4& b) {
+  Mat4 r;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m[4 * row + k] * b.m[4 * k + column];
+      r.m[4 * row + column] = sum;
+    }
+  }
+  return r;
+}
+
+Vec3 transformPoint(const Mat4& m, Vec3 p) {
+  return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],
+          p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
+          p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]};
+}
+
+Vec3 transformDirection(const Mat4& m, Vec3 d) {
+  return {d.x * m.m[0] + d.y * m.m[4] + d.z * m.m[8], d.x * m.m[1] + d.y * m.m[5] + d.z * m.m[9],
+          d.x * m.m[2] + d.y * m.m[6] + d.z * m.m[10]};
+}
+
+Mat4 translation(Vec3 t) {
+  Mat4 r;
+  r.m[12] = t.x;
+  r.m[13] = t.y;
+  r.m[14] = t.z;
+  return r;
+}
+
+Mat4 scaling(float s) {
+  Mat4 r;
+  r.m[0] = r.m[5] = r.m[10] = s;
+  return r;
+}
+
+Mat4 rotationX(float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  Mat4 r;
+  r.m[5] = c;
+  r.m[6] = s;
+  r.m[9] = -s;
+  r.m[10] = c;
+  return r;
+}
+
+Mat4 rotationY(float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  Mat4 r;
+  r.m[0] = c;
+  r.m[2] = -s;
+  r.m[8] = s;
+  r.m[10] = c;
+  return r;
+}
+
+Mat4 rotationZ(float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  Mat4 r;
+  r.m[0] = c;
+  r.m[1] = s;
+  r.m[4] = -s;
+  r.m[5] = c;
+  return r;
+}
+
+}  // namespace zhost

@@ -1,0 +1,64 @@
+#include "host/lib/scene.h"
+
+#include <cmath>
+
+#include "host/lib/frame.h"
+#include "host/lib/palette.h"
+
+namespace zhost {
+
+size_t Scene::polygonCount() const {
+  size_t n = 0;
+  for (const SceneObject& object : objects) n += object.mesh.faceCount();
+  return n;
+}
+
+bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrides,
+                  std::string* error) {
+  std::vector<int32_t> words;
+  for (const Material& m : scene.materials) words.push_back(device.colourWord(m.colour));
+  std::vector<const RgbImage*> pictures;
+  if (overrides.textures) {
+    for (const auto& texture : scene.textures) pictures.push_back(&texture->picture());
+  }
+  if (!loadScenePalette(device, words, pictures)) {
+    *error = "the driver refused the scene's palette";
+    return false;
+  }
+  if (overrides.textures) {
+    for (const auto& texture : scene.textures) {
+      std::string why;
+      if (!texture->convert(device, true, &why)) {
+        scene.warnings.push_back(why + "; drawn untextured");
+      }
+    }
+  }
+  for (Material& m : scene.materials) {
+    if (overrides.linearTextures) m.perspective = false;
+    if (overrides.ditheredTextures) m.ditheredTexture = true;
+    if (overrides.opacity >= 0.0f) m.opacity = overrides.opacity;
+    m.prepare(device, overrides.textures);
+  }
+  return true;
+}
+
+void drawScene(Frame& frame, const Scene& scene) {
+  for (const SceneObject& object : scene.objects) {
+    if (object.backdrop) frame.draw(object.mesh, object.model, scene.materials);
+  }
+  for (const SceneObject& object : scene.objects) {
+    if (!object.backdrop) frame.draw(object.mesh, object.model, scene.materials);
+  }
+}
+
+Camera orbitCamera(const Camera& camera, int frame, int frames) {
+  if (frames <= 1) return camera;
+  const float angle = 2.0f * kPi * static_cast<float>(frame) / static_cast<float>(frames);
+  Camera turned = camera;
+  const Vec3 offset = camera.eye - camera.target;
+  const float c = std::cos(angle), s = std::sin(angle);
+  turned.eye = camera.target + Vec3{offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c};
+  return turned;
+}
+
+}  // namespace zhost
