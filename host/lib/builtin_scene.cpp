@@ -15,8 +15,10 @@ namespace {
 
 constexpr float kFar = 120.0f;
 
+}  // namespace
+
 // Terracotta and cream tiles with darker grout: 8 x 8 tiles of 16 texels.
-RgbImage floorPicture() {
+RgbImage tilePicture() {
   RgbImage picture;
   picture.width = picture.height = 128;
   picture.rgb.resize(128 * 128 * 3);
@@ -57,6 +59,8 @@ RgbImage ballPicture() {
   }
   return picture;
 }
+
+namespace {
 
 // A backdrop quad over the whole raster at camera depth z, its top rows at
 // level `top` fading to `bottom`.
@@ -135,7 +139,7 @@ void builtinScene(Scene* scene) {
   addSky(s, skyMaterial);
 
   Material tiles = named("floor tiles", {0.85f, 0.6f, 0.45f});
-  tiles.texture = s.addTexture(floorPicture(), "floor tiles");
+  tiles.texture = s.addTexture(tilePicture(), "floor tiles");
   tiles.textureName = "floor tiles";
   SceneObject floor = object("floor", Mat4{});
   addGrid(floor.mesh, {-24, 0, -24}, {24, 0, 24}, 16, 16, 12.0f, s.addMaterial(tiles));

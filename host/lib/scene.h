@@ -68,6 +68,10 @@ void drawScene(Frame& frame, const Scene& scene);
 
 // The built-in scene: every drawing operation of the driver at least once.
 void builtinScene(Scene* scene);
+// Its two pictures: terracotta and cream floor tiles (128 x 128) and a
+// beach ball's coloured segments (256 x 128).
+RgbImage tilePicture();
+RgbImage ballPicture();
 
 }  // namespace zhost
 

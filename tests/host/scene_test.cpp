@@ -16,34 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using program_run::Outcome;
+using program_run::run;
 
-// ctest names the build directory; run by hand, the program sits beside us.
-fs::path sceneProgram() {
-  if (const char* build = std::getenv("ZADI_BUILD_DIR")) return fs::path(build) / "bin" / "scene";
-  std::error_code error;
-  return fs::canonical("/proc/self/exe", error).parent_path() / "scene";
-}
-
-struct Outcome {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string out;  // stdout and stderr together
-};
-
-Outcome run(const fs::path& program, const std::string& arguments) {
-  Outcome result;
-  const std::string command = "'" + program.string() + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int status = pclose(pipe);
-  if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  return result;
-}
+fs::path sceneProgram() { return program_run::program("scene"); }
 
 std::vector<unsigned char> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,242 @@
+#include "host/lib/model_import.h"
+
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "host/lib/image_file.h"
+
+namespace zhost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Polygons become triangles (the driver cuts fans, which suits convex
+// polygons only); texture rows run downward as the driver's do.
+constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                  aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
+                                  aiProcess_SortByPType | aiProcess_FindDegenerates |
+                                  aiProcess_FindInvalidData | aiProcess_FlipUVs |
+                                  aiProcess_ValidateDataStructure;
+
+std::string slashes(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+bool isFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+// Where a texture named `name` by the model lives, or empty.
+fs::path findTexture(const std::string& name, const fs::path& modelDir,
+                     const std::vector<std::string>& dirs) {
+  const fs::path given(slashes(name));
+  const fs::path last = given.filename();
+  std::vector<fs::path> places = {modelDir};
+  for (const std::string& dir : dirs) places.emplace_back(dir);
+  for (const fs::path& place : places) {
+    if (given.is_relative() && isFile(place / given)) return place / given;
+    if (!last.empty() && isFile(place / last)) return place / last;
+  }
+  if (given.is_absolute() && isFile(given)) return given;
+  return {};
+}
+
+Rgb colourOf(const aiColor4D& c) { return {c.r, c.g, c.b}; }
+
+// A texture embedded in the model ("*0", or by name in glTF binaries).
+bool embeddedPicture(const aiScene* model, const std::string& name, RgbImage* picture,
+                     std::string* error) {
+  const aiTexture* texture = model->GetEmbeddedTexture(name.c_str());
+  if (!texture) return false;
+  if (texture->mHeight == 0) {
+    return loadImageMemory(reinterpret_cast<const uint8_t*>(texture->pcData), texture->mWidth,
+                           "embedded texture " + name, picture, error);
+  }
+  picture->width = static_cast<int>(texture->mWidth);
+  picture->height = static_cast<int>(texture->mHeight);
+  picture->rgb.resize(static_cast<size_t>(texture->mWidth) * texture->mHeight * 3);
+  for (size_t i = 0; i < static_cast<size_t>(texture->mWidth) * texture->mHeight; ++i) {
+    picture->rgb[3 * i + 0] = texture->pcData[i].r;
+    picture->rgb[3 * i + 1] = texture->pcData[i].g;
+    picture->rgb[3 * i + 2] = texture->pcData[i].b;
+  }
+  return true;
+}
+
+Material materialOf(const aiMaterial* source, const aiScene* model, const fs::path& modelDir,
+                    const std::vector<std::string>& dirs, Scene* scene,
+                    std::map<std::string, const Texture*>* loaded) {
+  Material m;
+  aiString name;
+  if (source->Get(AI_MATKEY_NAME, name) == AI_SUCCESS) m.name = name.C_Str();
+  aiColor4D colour(0.8f, 0.8f, 0.8f, 1.0f);
+  if (source->Get(AI_MATKEY_BASE_COLOR, colour) == AI_SUCCESS ||
+      source->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS) {
+    m.colour = colourOf(colour);
+  }
+  float opacity = 1.0f;
+  if (source->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && opacity >= 0.0f && opacity <= 1.0f) {
+    m.opacity = opacity;
+  }
+  int twoSided = 0;
+  if (source->Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS && twoSided) m.twoSided = true;
+  int shading = 0;
+  if (source->Get(AI_MATKEY_SHADING_MODEL, shading) == AI_SUCCESS && shading == aiShadingMode_Flat) {
+    m.shading = Shading::Flat;
+  }
+  aiString file;
+  if (source->GetTexture(aiTextureType_BASE_COLOR, 0, &file) != AI_SUCCESS &&
+      source->GetTexture(aiTextureType_DIFFUSE, 0, &file) != AI_SUCCESS) {
+    return m;
+  }
+  const std::string textureName = file.C_Str();
+  m.textureName = textureName;
+  if (textureName.empty()) return m;
+  const auto known = loaded->find(textureName);
+  if (known != loaded->end()) {
+    m.texture = known->second;
+    return m;
+  }
+  RgbImage picture;
+  std::string why;
+  bool have = embeddedPicture(model, textureName, &picture, &why);
+  if (!have && why.empty()) {
+    const fs::path where = findTexture(textureName, modelDir, dirs);
+    if (where.empty()) {
+      why = "texture " + textureName + " (material " + m.name +
+            ") is not beside the model nor in any --texture-dir";
+    } else {
+      have = loadImageFile(where.string(), &picture, &why);
+    }
+  }
+  const Texture* texture = nullptr;
+  if (have) {
+    texture = scene->addTexture(std::move(picture), textureName);
+  } else {
+    scene->warnings.push_back(why + "; drawn untextured");
+  }
+  (*loaded)[textureName] = texture;
+  m.texture = texture;
+  return m;
+}
+
+}  // namespace
+
+bool importModel(const std::string& path, const std::vector<std::string>& textureDirs,
+                 Scene* scene, std::string* error) {
+  if (!isFile(path)) {
+    *error = path + ": no such file";
+    return false;
+  }
+  Assimp::Importer importer;
+  const aiScene* model = importer.ReadFile(path, kImportSteps);
+  if (!model) {
+    *error = path + ": cannot read the model (" + importer.GetErrorString() + ")";
+    return false;
+  }
+  if (!model->HasMeshes()) {
+    *error = path + ": the model holds no meshes";
+    return false;
+  }
+  const fs::path modelDir = fs::path(path).parent_path();
+  std::map<std::string, const Texture*> loaded;
+  const uint32_t base = static_cast<uint32_t>(scene->materials.size());
+  for (unsigned i = 0; i < model->mNumMaterials; ++i) {
+    scene->addMaterial(materialOf(model->mMaterials[i], model, modelDir, textureDirs, scene, &loaded));
+  }
+  if (model->mNumMaterials == 0) scene->addMaterial(Material{});
+  size_t faces = 0;
+  for (unsigned k = 0; k < model->mNumMeshes; ++k) {
+    const aiMesh* source = model->mMeshes[k];
+    SceneObject object;
+    object.name = source->mName.C_Str();
+    Mesh& mesh = object.mesh;
+    if (source->mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON)) {
+      mesh.primitive = Primitive::Polygons;
+    } else if (source->mPrimitiveTypes & aiPrimitiveType_LINE) {
+      mesh.primitive = Primitive::Polylines;
+    } else {
+      mesh.primitive = Primitive::Points;
+    }
+    // Models have z toward the viewer; ours runs away from it. Flipping z
+    // keeps the picture and the winding as seen.
+    for (unsigned i = 0; i < source->mNumVertices; ++i) {
+      const aiVector3D& p = source->mVertices[i];
+      Vec3 normal = {0, 0, 0};
+      if (source->HasNormals()) normal = {source->mNormals[i].x, source->mNormals[i].y, -source->mNormals[i].z};
+      float u = 0, v = 0;
+      if (source->HasTextureCoords(0)) {
+        u = source->mTextureCoords[0][i].x;
+        v = source->mTextureCoords[0][i].y;
+      }
+      mesh.addVertex({p.x, p.y, -p.z}, normal, u, v);
+    }
+    if (!source->HasNormals()) mesh.normals.clear();
+    const uint32_t material =
+        model->mNumMaterials ? base + std::min(source->mMaterialIndex, model->mNumMaterials - 1) : base;
+    std::vector<uint32_t> face;
+    for (unsigned f = 0; f < source->mNumFaces; ++f) {
+      const aiFace& sourceFace = source->mFaces[f];
+      if (sourceFace.mNumIndices == 0) continue;
+      face.assign(sourceFace.mIndices, sourceFace.mIndices + sourceFace.mNumIndices);
+      mesh.addFace(face, material);
+    }
+    faces += mesh.faceCount();
+    if (mesh.faceCount()) scene->objects.push_back(std::move(object));
+  }
+  if (faces == 0) {
+    *error = path + ": the model has no faces to draw";
+    return false;
+  }
+  frameScene(scene);
+  scene->lighting.ambient = 0.3f;
+  scene->lighting.lights = {{normalise({-0.5f, 0.8f, -0.6f}), 0.7f},
+                            {normalise({0.7f, 0.2f, 0.3f}), 0.3f}};
+  scene->clear = {0.05f, 0.06f, 0.1f};
+  return true;
+}
+
+void frameScene(Scene* scene) {
+  Vec3 low = {}, high = {};
+  bool any = false;
+  for (const SceneObject& object : scene->objects) {
+    if (object.backdrop || object.mesh.positions.empty()) continue;
+    for (const Vec3& position : object.mesh.positions) {
+      const Vec3 p = transformPoint(object.model, position);
+      if (!any) {
+        low = high = p;
+        any = true;
+      }
+      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+  }
+  const Vec3 centre = (low + high) * 0.5f;
+  float radius = length(high - low) * 0.5f;
+  if (!(radius > 0.0f)) radius = 1.0f;
+  Camera& camera = scene->camera;
+  camera.horizontalFov = 50.0f * kPi / 180.0f;
+  // The bounding sphere just inside the narrower (vertical) field of view
+  // of a 4:3 raster.
+  const float halfView = std::atan(std::tan(camera.horizontalFov * 0.5f) * 0.75f);
+  // A bounding box fills its sphere only partly: come in closer than the sphere allows.
+  const float distance = radius / std::sin(halfView) * 0.8f;
+  camera.target = centre;
+  camera.eye = centre + normalise({0.0f, 0.35f, -1.0f}) * distance;
+  camera.nearZ = std::max(distance - 2.0f * radius, distance * 0.01f);
+  camera.farZ = distance + 2.0f * radius;
+  camera.viewWidth = 2.2f * radius;
+}
+
+}  // namespace zhost

@@ -1,0 +1,30 @@
+// Model files through Debian's assimp: OBJ, 3DS, PLY, STL, glTF and the
+// rest, with their materials and textures. The model is framed by the
+// scene's camera: its bounding box centred and filling most of the view,
+// seen from slightly above.
+#ifndef ZADI_HOST_LIB_MODEL_IMPORT_H
+#define ZADI_HOST_LIB_MODEL_IMPORT_H
+
+#include <string>
+#include <vector>
+
+#include "host/lib/scene.h"
+
+namespace zhost {
+
+// Adds the model's meshes, materials and textures to `scene` and sets its
+// camera, lights and clear colour. Textures named by the model are looked
+// for beside the model file, then in each of `textureDirs`, each by the
+// name as given and by its last path component; one that cannot be found
+// or read is a warning in scene->warnings and its surface draws untextured.
+// false, with a message naming the file and the problem, when the model
+// cannot be read.
+bool importModel(const std::string& path, const std::vector<std::string>& textureDirs,
+                 Scene* scene, std::string* error);
+
+// Points the scene's camera at its objects as importModel does.
+void frameScene(Scene* scene);
+
+}  // namespace zhost
+
+#endif

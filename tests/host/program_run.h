@@ -1,0 +1,71 @@
+// Running our host programs as a user runs them, and reading back the PNGs
+// they write.
+#ifndef ZADI_TESTS_HOST_PROGRAM_RUN_H
+#define ZADI_TESTS_HOST_PROGRAM_RUN_H
+
+#include <sys/wait.h>
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace program_run {
+
+namespace fs = std::filesystem;
+
+// ctest names the build directory; run by hand, the programs sit beside us.
+inline fs::path program(const std::string& name) {
+  if (const char* build = std::getenv("ZADI_BUILD_DIR")) return fs::path(build) / "bin" / name;
+  std::error_code error;
+  return fs::canonical("/proc/self/exe", error).parent_path() / name;
+}
+
+struct Outcome {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;  // stdout and stderr together
+};
+
+inline Outcome run(const fs::path& program, const std::string& arguments) {
+  Outcome result;
+  const std::string command = "'" + program.string() + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int status = pclose(pipe);
+  if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t at(int x, int y) const {
+    const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  }
+};
+
+// An 8-bit RGB PNG (as the simulated machine writes them); false otherwise.
+inline bool readPng(const fs::path& path, Picture* picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture->width = static_cast<int>(image.width);
+  picture->height = static_cast<int>(image.height);
+  picture->rgb.resize(PNG_IMAGE_SIZE(image));
+  const bool ok = png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+}  // namespace program_run
+
+#endif

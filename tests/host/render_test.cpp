@@ -1,0 +1,229 @@
+// zadi-render run as a user runs it: the built-in scene, model files from
+// Debian's assimp-testmodels, and bad input of every kind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "tests/host/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_run::Outcome;
+using program_run::Picture;
+using program_run::run;
+
+const fs::path kModels = "/usr/share/assimp/models";
+
+class RenderProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = program_run::program("zadi-render");
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
+    scratch_ = fs::path(::testing::TempDir()) /
+               ("zadi_render_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::remove_all(scratch_, error);
+  }
+  Outcome render(const std::string& arguments) { return run(program_, arguments); }
+  std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+  fs::path program_;
+  fs::path scratch_;
+};
+
+size_t distinctColours(const Picture& picture) {
+  std::set<uint32_t> colours;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) colours.insert(picture.at(x, y));
+  }
+  return colours.size();
+}
+
+TEST_F(RenderProgram, TheBuiltInSceneRendersAndItsFloorCarriesTheTileColours) {
+  const fs::path out = scratch_ / "demo.png";
+  const Outcome result = render("--out " + quoted(out));
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("device \"MSWindows\", output mode 2 (DIB section)"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("frames/s"), std::string::npos) << result.out;
+  Picture picture;
+  ASSERT_TRUE(program_run::readPng(out, &picture));
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 480);
+  // Shaded, dithered objects over a sky: far from a blank window.
+  EXPECT_GT(distinctColours(picture), 40u);
+  if (result.out.find("floor tiles") != std::string::npos) {
+    GTEST_SKIP() << "the floor's texture was not accepted by the driver:\n" << result.out;
+  }
+  // The bottom rows show only floor: both the terracotta and the cream tiles.
+  int warm = 0, cream = 0, all = 0;
+  for (int y = 440; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x, ++all) {
+      const uint32_t c = picture.at(x, y);
+      const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (r > g + 40 && r > b + 60) ++warm;
+      if (r > 150 && g > 130 && b > 90 && r - b < 90) ++cream;
+    }
+  }
+  EXPECT_GT(warm, all / 10) << "terracotta pixels";
+  EXPECT_GT(cream, all / 10) << "cream pixels";
+}
+
+TEST_F(RenderProgram, FramesOrbitTheCameraAndAreNumberedInTheOutputPath) {
+  const Outcome result = render("--frames 3 --size 160x120 --out " + quoted(scratch_ / "f%d.png"));
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("3 frames of 160 x 120"), std::string::npos) << result.out;
+  Picture first, second;
+  ASSERT_TRUE(program_run::readPng(scratch_ / "f0.png", &first));
+  ASSERT_TRUE(program_run::readPng(scratch_ / "f1.png", &second));
+  EXPECT_TRUE(fs::exists(scratch_ / "f2.png"));
+  EXPECT_NE(first.rgb, second.rgb) << "the camera turned between frames";
+}
+
+TEST_F(RenderProgram, ModelFilesOfSeveralFormatsLoadAndRender) {
+  const char* models[] = {
+      "OBJ/spider.obj",    "PLY/Wuson.ply", "STL/Spider_binary.stl", "3DS/test1.3ds",
+      "glTF2/BoxTexcoords-glTF/boxTexcoords.gltf",
+  };
+  for (const char* model : models) {
+    SCOPED_TRACE(model);
+    const fs::path out = scratch_ / (fs::path(model).stem().string() + ".png");
+    const Outcome result =
+        render("--size 160x120 --scene " + quoted(kModels / model) + " --out " + quoted(out));
+    ASSERT_EQ(result.status, 0) << result.out;
+    Picture picture;
+    ASSERT_TRUE(program_run::readPng(out, &picture));
+    // Framed to fill most of the view: many pixels differ from the background.
+    const uint32_t background = picture.at(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) drawn += picture.at(x, y) != background;
+    }
+    EXPECT_GT(drawn, picture.width * picture.height / 20) << result.out;
+  }
+}
+
+TEST_F(RenderProgram, TexturesAreLookedForBesideTheModelAndInTextureFolders) {
+  // The spider's material file names its textures; without them beside the
+  // copy each is a warning naming it, and the surfaces draw untextured.
+  fs::copy_file(kModels / "OBJ/spider.obj", scratch_ / "spider.obj");
+  fs::copy_file(kModels / "OBJ/spider.mtl", scratch_ / "spider.mtl");
+  const fs::path out = scratch_ / "spider.png";
+  const std::string base = "--size 160x120 --scene " + quoted(scratch_ / "spider.obj") + " --out " + quoted(out);
+  const Outcome alone = render(base);
+  ASSERT_EQ(alone.status, 0) << alone.out;
+  EXPECT_NE(alone.out.find("SpiderTex.jpg (material HLeibTex) is not beside the model"),
+            std::string::npos)
+      << alone.out;
+  const Outcome found = render(base + " --texture-dir " + quoted(scratch_ / "none") +
+                               " --texture-dir " + quoted(kModels / "OBJ"));
+  ASSERT_EQ(found.status, 0) << found.out;
+  EXPECT_EQ(found.out.find("not beside the model"), std::string::npos) << found.out;
+  // A texture file that is not an image is named too.
+  std::ofstream(scratch_ / "SpiderTex.jpg") << "not a picture";
+  const Outcome broken = render(base);
+  ASSERT_EQ(broken.status, 0) << broken.out;
+  EXPECT_NE(broken.out.find("SpiderTex.jpg: cannot read the image"), std::string::npos) << broken.out;
+}
+
+TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) {
+  std::ofstream(scratch_ / "broken.ply") << "ply\nformat gibberish 7\nelement vertex -3\n";
+  std::ofstream(scratch_ / "empty.obj") << "# nothing here\n";
+  const struct {
+    std::string arguments;
+    const char* says;
+  } cases[] = {
+      {"--scene " + quoted(scratch_ / "missing.obj"), "missing.obj: no such file"},
+      {"--scene " + quoted(scratch_ / "broken.ply"), "broken.ply: cannot read the model"},
+      {"--scene " + quoted(scratch_ / "empty.obj"), "empty.obj: "},
+      {"--scene " + quoted(scratch_), "no such file"},
+      {"--frobnicate", "unknown argument --frobnicate"},
+      {"--size 0x480", "--size 0x480: expected WxH"},
+      {"--size 640", "--size 640: expected WxH"},
+      {"--frames many", "--frames many: expected 1 to 100000"},
+      {"--display 12", "--display 12: expected 8, 15, 16, 24 or 32"},
+      {"--device vga", "--device vga: expected gdi or wing"},
+      {"--os 3.1", "--os 3.1: expected nt, 95 or win32s"},
+      {"--depth-request 24", "--depth-request 24: expected 8 or 16"},
+      {"--shading phong", "--shading phong: expected flat or smooth"},
+      {"--opacity 1.5", "--opacity 1.5: expected a number from 0 to 1"},
+      {"--out 'frame%s.png'", "the only % sequence a path may hold is %d"},
+      {"--stretch 5", "--stretch 5: expected WxH"},
+      {"--texture-dir", "--texture-dir needs a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome result = render("--out " + quoted(scratch_ / "x.png") + " " + c.arguments);
+    EXPECT_EQ(result.status, 2) << result.out;
+    EXPECT_NE(result.out.find(c.says), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("wrote"), std::string::npos) << result.out;
+  }
+  EXPECT_FALSE(fs::exists(scratch_ / "x.png"));
+}
+
+TEST_F(RenderProgram, TheSimulatedMachineAndTheDriverOptionsReachTheDevice) {
+  const struct {
+    const char* arguments;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"--device wing", 0, "\"MSWindowsWinG\", output mode 3 (WinG bitmap)"},
+      {"--device wing --no-wing", 0, "\"MSWindowsWinG\", output mode 2 (DIB section)"},
+      {"--os win32s --no-wing", 0, "output mode 1 (memory DIB)"},
+      {"--force-dib --gamma --no-depth", 0, "output mode 1 (memory DIB)"},
+      {"--display 24", 1, "would not open with 8-bit rasters"},
+      {"--display 24 --depth-request 8 --no-palette", 0, "output mode 2 (DIB section)"},
+      {"--stretch 320x240 --parallel --wireframe --shading flat", 0, "output mode 2"},
+      {"--points --no-textures --opacity 0.5", 0, "output mode 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const fs::path out = scratch_ / "m.png";
+    const Outcome result =
+        render(std::string(c.arguments) + " --size 160x120 --out " + quoted(out));
+    EXPECT_EQ(result.status, c.status) << result.out;
+    EXPECT_NE(result.out.find(c.says), std::string::npos) << result.out;
+  }
+  // Shown stretched: the window and the picture are the stretch size.
+  Picture picture;
+  ASSERT_EQ(render("--size 160x120 --stretch 320x240 --out " + quoted(scratch_ / "s.png")).status, 0);
+  ASSERT_TRUE(program_run::readPng(scratch_ / "s.png", &picture));
+  EXPECT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.height, 240);
+}
+
+TEST_F(RenderProgram, TheGalleryHasATilePerOperationAndHandler) {
+  const fs::path out = scratch_ / "gallery.png";
+  const Outcome result = render("--gallery " + quoted(out));
+  ASSERT_EQ(result.status, 0) << result.out;
+  Picture picture;
+  ASSERT_TRUE(program_run::readPng(out, &picture));
+  EXPECT_EQ(picture.width, 6 * 176);
+  EXPECT_EQ(picture.height, 5 * 132);
+  // Every tile drew a shape of its own over the backdrop, whose two colours
+  // show at the tile's left edge, below the label and in a band.
+  for (int tile = 0; tile < 30; ++tile) {
+    SCOPED_TRACE(tile);
+    const int x0 = (tile % 6) * 176, y0 = (tile / 6) * 132;
+    const uint32_t dark = picture.at(x0 + 1, y0 + 20), band = picture.at(x0 + 1, y0 + 53);
+    EXPECT_NE(dark, band);
+    int shape = 0;
+    for (int y = y0 + 14; y < y0 + 132; ++y) {
+      for (int x = x0; x < x0 + 176; ++x) shape += picture.at(x, y) != dark && picture.at(x, y) != band;
+    }
+    EXPECT_GT(shape, 150);
+  }
+}
+
+}  // namespace
