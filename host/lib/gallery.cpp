@@ -6,6 +6,7 @@
 #include "host/lib/raster.h"
 #include "host/lib/scene.h"
 #include "host/lib/shapes.h"
+#include "host/lib/texture_probe.h"
 
 namespace zhost {
 
@@ -239,6 +240,10 @@ bool renderGallery(Device& device, const RenderOptions& options, const std::stri
     m.shading = smooth ? Shading::Smooth : Shading::Flat;
     m.depthTested = tile.depth;
     m.record.opacity = screenDoor ? 128 : 255;
+    if (m.textured) {
+      m.textured = drawsTextured(device, tile.slot, m.record.renderFlags,
+                                 camera.parallel ? kProjectionParallel : kProjectionPerspective);
+    }
     materials[kSecond].depthTested = tile.depth;
     Frame frame(device, raster);
     frame.setCamera(camera);

@@ -1,9 +1,13 @@
 #include "host/lib/scene.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
+#include "driver/codes.h"
 #include "host/lib/frame.h"
 #include "host/lib/palette.h"
+#include "host/lib/texture_probe.h"
 
 namespace zhost {
 
@@ -33,11 +37,28 @@ bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrid
       }
     }
   }
+  const int32_t projection = scene.camera.parallel ? kProjectionParallel : kProjectionPerspective;
+  std::map<std::tuple<int, uint8_t>, bool> draws;
   for (Material& m : scene.materials) {
     if (overrides.linearTextures) m.perspective = false;
     if (overrides.ditheredTextures) m.ditheredTexture = true;
     if (overrides.opacity >= 0.0f) m.opacity = overrides.opacity;
     m.prepare(device, overrides.textures);
+    if (!m.textured) continue;
+    // Both shadings, as a frame may force either.
+    const bool screenDoor = m.record.opacity < 255;
+    const int slots[2] = {screenDoor ? kSlotDrawTexturedFlatScreenDoor : kSlotDrawTexturedFlat,
+                          screenDoor ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedSmooth};
+    for (int slot : slots) {
+      const auto key = std::make_tuple(slot, m.record.renderFlags);
+      const auto known = draws.find(key);
+      const bool works = known != draws.end() ? known->second
+                                              : (draws[key] = drawsTextured(device, slot, m.record.renderFlags, projection));
+      if (!works && m.textured) {
+        scene.warnings.push_back("material " + m.name + ": the driver does not draw its texturing yet; drawn untextured");
+        m.textured = false;
+      }
+    }
   }
   return true;
 }
