@@ -126,6 +126,25 @@ inline uint32_t packTexturePair(int32_t u, int32_t v) {
   return ((static_cast<uint32_t>(v) & 0xFFFEu) << 15) | ((static_cast<uint32_t>(u) & 0xFFFEu) >> 1);
 }
 
+// The packed texture coordinates of a linear textured triangle: u and v
+// stepped as 16.16 values by TextureRule, then each value and step packed.
+inline QuantitySteps packedTextureSteps(const TriangleShape& s) {
+  const QuantitySteps u = quantitySteps<TextureRule>(s, s.top->u, s.next->u, s.prev->u);
+  const QuantitySteps v = quantitySteps<TextureRule>(s, s.top->v, s.next->v, s.prev->v);
+  auto packed = [](int32_t uValue, int32_t vValue) {
+    return static_cast<int32_t>(packTexturePair(uValue, vValue));
+  };
+  return {packed(u.start, v.start), packed(u.rowStep, v.rowStep),
+          packed(u.pixelStep, v.pixelStep), packed(u.restartRowStep, v.restartRowStep)};
+}
+
+// The light of a smooth-lit textured triangle: each vertex's light >> 8
+// (8.8, the level in bits 8-12; no ramp bits, no reversal), stepped as the
+// smooth rasterisers' light is.
+inline QuantitySteps texturedLightSteps(const TriangleShape& s) {
+  return quantitySteps<LightRule>(s, s.top->light >> 8, s.next->light >> 8, s.prev->light >> 8);
+}
+
 // Draws the rows of an accepted triangle with one span routine: one call for
 // a TopLeft or TopRight triangle, one or two for a Split one. Before the
 // second call of a Split triangle whose left edge restarts at N,

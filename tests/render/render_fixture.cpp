@@ -23,6 +23,14 @@ RenderTarget::RenderTarget(int width, int height, int columnPhase, int rowPhase)
   uint8_t* shade = reinterpret_cast<uint8_t*>(
       (reinterpret_cast<uintptr_t>(shadeBlock_.data()) & ~uintptr_t{0xFF}) + 256);
   for (size_t k = 0; k < kShadeTableSize; ++k) shade[k] = static_cast<uint8_t>(k & 0xFF);
+  textureShadeBlock_.assign(32 * 256 + 256, 0);
+  uint8_t* textureShade = reinterpret_cast<uint8_t*>(
+      (reinterpret_cast<uintptr_t>(textureShadeBlock_.data()) & ~uintptr_t{0xFF}) + 256);
+  for (int32_t level = 0; level < 32; ++level) {
+    for (int32_t texel = 0; texel < 256; ++texel) {
+      textureShade[level * 256 + texel] = textureShadeEntry(level, texel);
+    }
+  }
   reciprocal_.assign(kReciprocalRows * kReciprocalColumns, 0);
   fillReciprocalTable(reciprocal_.data());
 
@@ -35,6 +43,7 @@ RenderTarget::RenderTarget(int width, int height, int columnPhase, int rowPhase)
   s.zBufferPitch = width * 4;
   s.zBufferRows = height;
   s.shadeTable = shade;
+  s.textureShadeTable = textureShade;
   s.reciprocalTable = reciprocal_.data();
   s.handlerMask = 7;
   s.ColumnDither = DitherColumnTableA + columnPhase;
@@ -51,6 +60,7 @@ RenderTarget::~RenderTarget() {
   s.currentRowTable = nullptr;
   s.zBuffer = nullptr;
   s.shadeTable = nullptr;
+  s.textureShadeTable = nullptr;
   s.reciprocalTable = nullptr;
 }
 
@@ -89,6 +99,12 @@ int RenderTarget::drawnCount() {
     for (int x = 0; x < width_; ++x) drawn += pixel(x, y) != kBackground;
   }
   return drawn;
+}
+
+uint32_t ditherByteAt(int x, int y, int spanStart, int columnPhase, int rowPhase) {
+  const uint32_t s = DitherRowTableA[(y + rowPhase) & 7] & 0xFF;
+  const uint32_t seedPart = ((x - spanStart) & 1) ? s ^ (s >> 6) : s;
+  return (DitherColumnTableA[(x + columnPhase) & 7] ^ seedPart) & 0xFF;
 }
 
 TestPolygon::TestPolygon(std::vector<VertexRecord> vertices, int32_t colour, int32_t light,

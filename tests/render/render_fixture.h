@@ -1,6 +1,7 @@
 // A render target of the tests' own for driving the drawing code directly:
 // pixels with guard bytes around every row, a RowTable, a ZBuffer, a
-// 256-aligned ShadeTable whose entry at each offset is offset & 0xFF, the
+// 256-aligned ShadeTable whose entry at each offset is offset & 0xFF, a
+// 256-aligned TextureShadeTable (textureShadeEntry below), the
 // ReciprocalTable and the dither phases, all published in DriverState the way
 // render begin would. The fixture restores DriverState afterwards.
 #ifndef ZADI_TESTS_RENDER_RENDER_FIXTURE_H
@@ -46,13 +47,27 @@ class RenderTarget {
   std::vector<uint8_t*> rows_;
   std::vector<uint32_t> zBuffer_;
   std::vector<uint8_t> shadeBlock_;
+  std::vector<uint8_t> textureShadeBlock_;
   std::vector<int32_t> reciprocal_;
 };
+
+// The test TextureShadeTable's entry for texel k at level L: no page equals
+// the texel itself, and neighbouring pages differ.
+inline uint8_t textureShadeEntry(int32_t level, int32_t texel) {
+  return static_cast<uint8_t>((texel + 37 * (level + 1)) & 0xFF);
+}
 
 // The ShadeTable entry the test table holds at a colour word's ramp and level.
 inline uint8_t shadeEntry(int32_t colour, int32_t offsetInRamp) {
   return static_cast<uint8_t>(((colour & 0xFFE0) + offsetInRamp) & 0xFF);
 }
+
+// The dither byte of pixel (x, y) of a triangle, in a span starting at
+// column spanStart, from the tables' stepping property: the column part is
+// the table entry of each successive column, the seed part alternates s and
+// s ^ (s >> 6), and each row's seed is the next row-table entry (so row y's
+// is entry y + rowPhase whatever the triangle's top row).
+uint32_t ditherByteAt(int x, int y, int spanStart, int columnPhase, int rowPhase);
 
 inline VertexRecord vertexAt(int32_t x, int32_t y, uint32_t z = 0, int32_t light = 0) {
   VertexRecord v{};

@@ -254,16 +254,6 @@ TEST_F(RenderTest, DitherByteOfTheFirstPixel) {
   }
 }
 
-// The byte of every pixel of a screen-door polygon, from the tables' stepping
-// property: the column part is the table entry of each successive column,
-// the seed part alternates s and s ^ (s >> 6), and each row's seed is the
-// next row-table entry.
-uint32_t ditherByteAt(int x, int y, int spanStart, int columnPhase, int rowPhase) {
-  const uint32_t s = DitherRowTableA[(y + rowPhase) & 7] & 0xFF;
-  const uint32_t seedPart = ((x - spanStart) & 1) ? s ^ (s >> 6) : s;
-  return (DitherColumnTableA[(x + columnPhase) & 7] ^ seedPart) & 0xFF;
-}
-
 struct OpacityCase {
   int opacity;
   int columnPhase, rowPhase;

@@ -1,0 +1,144 @@
+// The linear texture handlers: the shared triangle setup with the quantities
+// each handler needs (packed texture coordinates always; the light page or
+// the smooth light; the dither seed; the opacity; depth), then its span
+// routine once or twice.
+#include "render/texture_handlers.h"
+
+#include "driver/state.h"
+#include "render/texture_spans.h"
+#include "render/triangle_setup.h"
+
+namespace {
+
+enum class Light { Unlit, Flat, Smooth };
+
+// The TextureShadeTable page of a flat-lit polygon: its light's level. The
+// colour word plays no part. A light outside 0..31 levels is the caller's
+// fault; it is kept to the table rather than read past it.
+inline const uint8_t* flatLightPage(int32_t light) {
+  int32_t level = light >> 16;
+  if (level < 0) level = 0;
+  if (level > 31) level = 31;
+  return driverState.textureShadeTable + level * 256;
+}
+
+template <Light Lit, bool Dithered, bool ScreenDoor, bool Depth>
+void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const VertexRecord* b,
+                     const VertexRecord* c, SpanRoutine span) {
+  TriangleShape s;
+  if (!setupTriangleEdges(a, b, c, &s)) return;
+  SpanParameterBlock& block = spanBlock;
+  const MaterialRecord* material = polygon->material;
+
+  block.TexelBase = material->texture->texels;
+  const QuantitySteps texture = packedTextureSteps(s);
+  block.LeftParam = static_cast<uint32_t>(texture.start);
+  block.LeftParamStep = texture.rowStep;
+  block.ParamStep = texture.pixelStep;
+
+  QuantitySteps light{};
+  if constexpr (Lit == Light::Flat) block.ShadeRow = flatLightPage(polygon->light);
+  if constexpr (Lit == Light::Smooth) {
+    light = texturedLightSteps(s);
+    block.ShadeRow = driverState.textureShadeTable;
+    block.LeftLight = light.start;
+    block.LeftLightStep = light.rowStep;
+    block.LightStep = light.pixelStep;
+  }
+  if constexpr (Lit == Light::Smooth || Dithered || ScreenDoor) {
+    block.DitherRowSeed = driverState.RowDither[s.topY & 7];
+  }
+  if constexpr (ScreenDoor) block.Opacity = material->opacity;
+
+  QuantitySteps depth{};
+  if constexpr (Depth) {
+    depth = quantitySteps<DepthRule>(s, static_cast<int32_t>(s.top->z),
+                                     static_cast<int32_t>(s.next->z),
+                                     static_cast<int32_t>(s.prev->z));
+    block.LeftDepth = static_cast<uint32_t>(depth.start);
+    block.LeftDepthStep = depth.rowStep;
+    block.DepthStep = depth.pixelStep;
+    setupDepthRows(s);
+  }
+
+  walkTriangleRows(s, span, [&] {
+    block.LeftParamStep = texture.restartRowStep;
+    if constexpr (Lit == Light::Smooth) block.LeftLightStep = light.restartRowStep;
+    if constexpr (Depth) block.LeftDepthStep = depth.restartRowStep;
+  });
+}
+
+}  // namespace
+
+void TexLinearUnlit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
+  textureTriangle<Light::Unlit, false, false, false>(polygon, a, b, c, TexLinearUnlitSpan);
+}
+void TexLinearUnlitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                         VertexRecord* c) {
+  textureTriangle<Light::Unlit, false, false, true>(polygon, a, b, c, TexLinearUnlitDepthSpan);
+}
+void TexLinearFlatLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
+  textureTriangle<Light::Flat, false, false, false>(polygon, a, b, c, TexLinearFlatLitSpan);
+}
+void TexLinearFlatLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                           VertexRecord* c) {
+  textureTriangle<Light::Flat, false, false, true>(polygon, a, b, c, TexLinearFlatLitDepthSpan);
+}
+void TexLinearSmoothLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                        VertexRecord* c) {
+  textureTriangle<Light::Smooth, false, false, false>(polygon, a, b, c, TexLinearSmoothLitSpan);
+}
+void TexLinearSmoothLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                             VertexRecord* c) {
+  textureTriangle<Light::Smooth, false, false, true>(polygon, a, b, c,
+                                                     TexLinearSmoothLitDepthSpan);
+}
+void TexLinearUnlitDithered(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                            VertexRecord* c) {
+  textureTriangle<Light::Unlit, true, false, false>(polygon, a, b, c, TexLinearUnlitDitheredSpan);
+}
+void TexLinearUnlitDitheredDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                 VertexRecord* c) {
+  textureTriangle<Light::Unlit, true, false, true>(polygon, a, b, c,
+                                                   TexLinearUnlitDitheredDepthSpan);
+}
+void TexLinearFlatLitDithered(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                              VertexRecord* c) {
+  textureTriangle<Light::Flat, true, false, false>(polygon, a, b, c,
+                                                   TexLinearFlatLitDitheredSpan);
+}
+void TexLinearFlatLitDitheredDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                   VertexRecord* c) {
+  textureTriangle<Light::Flat, true, false, true>(polygon, a, b, c,
+                                                  TexLinearFlatLitDitheredDepthSpan);
+}
+void TexLinearUnlitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                              VertexRecord* c) {
+  textureTriangle<Light::Unlit, false, true, false>(polygon, a, b, c,
+                                                    TexLinearUnlitScreenDoorSpan);
+}
+void TexLinearUnlitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                   VertexRecord* c) {
+  textureTriangle<Light::Unlit, false, true, true>(polygon, a, b, c,
+                                                   TexLinearUnlitScreenDoorDepthSpan);
+}
+void TexLinearFlatLitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                VertexRecord* c) {
+  textureTriangle<Light::Flat, false, true, false>(polygon, a, b, c,
+                                                   TexLinearFlatLitScreenDoorSpan);
+}
+void TexLinearFlatLitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                     VertexRecord* c) {
+  textureTriangle<Light::Flat, false, true, true>(polygon, a, b, c,
+                                                  TexLinearFlatLitScreenDoorDepthSpan);
+}
+void TexLinearSmoothLitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                  VertexRecord* c) {
+  textureTriangle<Light::Smooth, false, true, false>(polygon, a, b, c,
+                                                     TexLinearSmoothLitScreenDoorSpan);
+}
+void TexLinearSmoothLitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                       VertexRecord* c) {
+  textureTriangle<Light::Smooth, false, true, true>(polygon, a, b, c,
+                                                    TexLinearSmoothLitScreenDoorDepthSpan);
+}
