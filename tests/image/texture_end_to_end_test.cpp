@@ -1,6 +1,7 @@
 // End to end through the public slots only: an image file decoded from disk
 // into a simulated GDI bitmap, read by readBitmap as a 128 x 128 texture,
-// converted by convertImage to palette indices, checked through the palette.
+// converted by convertImage to palette indices, checked through the palette,
+// then drawn on a textured quad and shown in a window.
 //
 // data/quadrants.png is 256 x 256: the top-left quadrant (204, 0, 0), the
 // top-right (0, 144, 0) and the bottom-left (0, 0, 144), all three colours of
@@ -19,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/codes.h"
 #include "platform/win32.h"
 #include "platform/winsim.h"
+#include "tests/support/host_polygon.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -146,6 +149,73 @@ TEST_F(TextureEndToEnd, AnImageFileBecomesATextureOfPaletteIndices) {
     imported_ = {};
     texture_ = {};
   }
+}
+
+TEST_F(TextureEndToEnd, TheTextureDrawnOnAQuadShowsTheImageInAWindow) {
+  importFile("quadrants.png", 1);
+  constexpr int32_t kAt = 16;  // the raster's corner in the window
+  HostRaster* made = host_->createRaster(kTexture, kTexture);
+  ASSERT_NE(made, nullptr);
+  Raster& raster = made->raster;
+  raster.windowX = kAt;
+  raster.windowY = kAt;
+  raster.projection = 2;
+  raster.scaleX = raster.scaleY = 65536.0f;
+  raster.depthScale = 1.0f;
+  device_->renderBegin(&raster, 0);
+  PixelRect all = {0, 0, kTexture, kTexture};
+  raster.colourIndex = 10;
+  device_->fillRect(&raster, &all);
+
+  // One texture width (1.0 = 0x10000) across 128 pixels: one texel a pixel.
+  TextureRecord texture = {0, texture_.pixels};
+  HostPolygon quad({{0, 0}, {0, kTexture}, {kTexture, kTexture}, {kTexture, 0}}, -100.0f, 0, 0);
+  const int32_t corners[4][2] = {{0, 0}, {0, 0x10000}, {0x10000, 0x10000}, {0x10000, 0}};
+  for (int k = 0; k < 4; ++k) {
+    quad.vertices[k].u = corners[k][0];
+    quad.vertices[k].v = corners[k][1];
+  }
+  quad.material.renderFlags = 0;  // unlit, linear: each texel is its pixel
+  quad.material.texture = &texture;
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  device_->transformVertices(quad.vertices.data(), 4, identity, &raster, 0);
+  EXPECT_EQ(device_->plainPrimitives[kSlotDrawTexturedFlat](quad.record(), 0), 0);
+
+  HWND window = winsimCreateWindow(kTexture + 2 * kAt, kTexture + 2 * kAt);
+  HDC dc = GetDC(window);
+  EXPECT_NE(device_->rasterShow(&raster, &all, dc), 0) << winsimCallLog();
+  const auto shown = [&](int32_t x, int32_t y) {
+    const DWORD rgb = winsimWindowPixel(window, kAt + x, kAt + y);
+    return Colour{static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                  static_cast<int>(rgb & 0xFF)};
+  };
+  // Inside each quadrant the window shows the image's own colour where the
+  // palette has it, and the texel's palette colour everywhere.
+  for (const auto& [x, y] : {std::pair{8, 8}, {60, 30}, {100, 20}, {120, 60}, {20, 100}, {50, 120}}) {
+    SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+    EXPECT_EQ(shown(x, y), sourceColour(2 * x, 2 * y));
+    EXPECT_EQ(shown(x, y), palette_[texel(x, y)]);
+  }
+  // In the diffused quadrant every pixel shows one of the texels about it
+  // (edge stepping may take the texel beside), and the block keeps its mean.
+  for (int32_t y = 66; y < 126; y += 7) {
+    for (int32_t x = 66; x < 126; x += 5) {
+      bool found = false;
+      for (int32_t dv = -1; dv <= 1; ++dv) {
+        for (int32_t du = -1; du <= 1; ++du) found |= shown(x, y) == palette_[texel(x + du, y + dv)];
+      }
+      EXPECT_TRUE(found) << "pixel " << x << ", " << y;
+    }
+  }
+  Colour mean = {0, 0, 0};
+  for (int32_t y = 80; y < 112; ++y) {
+    for (int32_t x = 80; x < 112; ++x) {
+      for (int k = 0; k < 3; ++k) mean[k] += shown(x, y)[k];
+    }
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(mean[k] / (32 * 32), sourceColour(200, 200)[k], 6) << k;
+  ReleaseDC(window, dc);
+  winsimDestroyWindow(window);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/win32.h"
 #include "platform/winsim.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/host_polygon.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -26,35 +27,6 @@ constexpr DWORD kWhite = 0xFFFFFF;
 constexpr DWORD kBlack = 0x000000;
 constexpr DWORD kMagenta = 0xFF00FF;
 constexpr int32_t kMagentaEntry = 201;
-
-// Host-side drawing records: vertices given in pixels and camera depth,
-// projected by transformVertices with a parallel camera of scale 1.0.
-struct HostPolygon {
-  std::vector<VertexRecord> vertices;
-  MaterialRecord material{};
-  std::vector<uint32_t> storage;
-
-  HostPolygon(std::initializer_list<std::pair<int, int>> points, float cameraZ, int32_t colour,
-              int32_t light)
-      : vertices(points.size()) {
-    size_t k = 0;
-    for (const auto& p : points) {
-      VertexRecord& v = vertices[k++];
-      v.modelX = static_cast<float>(p.first);
-      v.modelY = static_cast<float>(p.second);
-      v.modelZ = cameraZ;
-      v.light = light;
-    }
-    material.colour = colour;
-    material.opacity = 255;
-    storage.assign((polygonRecordSize(static_cast<int>(vertices.size())) + 3) / 4, 0);
-    record()->material = &material;
-    record()->light = light;
-    record()->vertexCount = static_cast<uint8_t>(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) polygonVertices(record())[i] = &vertices[i];
-  }
-  PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage.data()); }
-};
 
 class EndToEnd : public RenderTest {};
 

@@ -1,0 +1,44 @@
+// A host-side polygon for tests that draw through the primitive tables: its
+// vertices given in pixels and camera depth (projected by transformVertices
+// with a parallel camera of scale 1.0), its material and its record.
+#ifndef ZADI_TESTS_SUPPORT_HOST_POLYGON_H
+#define ZADI_TESTS_SUPPORT_HOST_POLYGON_H
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "driver/records.h"
+
+struct HostPolygon {
+  std::vector<VertexRecord> vertices;
+  MaterialRecord material{};
+  std::vector<uint32_t> storage;
+
+  HostPolygon(std::initializer_list<std::pair<int, int>> points, float cameraZ, int32_t colour,
+              int32_t light)
+      : vertices(points.size()) {
+    size_t k = 0;
+    for (const auto& p : points) {
+      VertexRecord& v = vertices[k++];
+      v.modelX = static_cast<float>(p.first);
+      v.modelY = static_cast<float>(p.second);
+      v.modelZ = cameraZ;
+      v.light = light;
+    }
+    material.colour = colour;
+    material.opacity = 255;
+    storage.assign((polygonRecordSize(static_cast<int>(vertices.size())) + 3) / 4, 0);
+    record()->material = &material;
+    record()->light = light;
+    record()->vertexCount = static_cast<uint8_t>(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) polygonVertices(record())[i] = &vertices[i];
+  }
+  HostPolygon(const HostPolygon&) = delete;  // the record points into this object
+  HostPolygon& operator=(const HostPolygon&) = delete;
+
+  PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage.data()); }
+};
+
+#endif
