@@ -68,24 +68,23 @@ class QuantiseTest : public ImageTest {
         p[2] = c.b;
       }
     }
-    source_ = {};
-    source_.pixels = sourceBytes_.data();
-    source_.imageWidth = width;
-    source_.imageHeight = height;
-    source_.imageDepth = 24;
-    source_.stride = stride;
-    source_.palette = palette_;
+    describeSource(width, height, 24, stride);
   }
 
   // An 8-bit source of indices into palette_.
   void makeIndexedSource(int32_t width, int32_t height, const std::vector<uint8_t>& indices) {
     sourceBytes_ = indices;
+    describeSource(width, height, 8, width);
+  }
+
+  // source_ over sourceBytes_, with palette_.
+  void describeSource(int32_t width, int32_t height, int32_t depth, int32_t stride) {
     source_ = {};
     source_.pixels = sourceBytes_.data();
     source_.imageWidth = width;
     source_.imageHeight = height;
-    source_.imageDepth = 8;
-    source_.stride = width;
+    source_.imageDepth = depth;
+    source_.stride = stride;
     source_.palette = palette_;
   }
 

@@ -157,11 +157,7 @@ TEST_F(TextureEndToEnd, TheTextureDrawnOnAQuadShowsTheImageInAWindow) {
   HostRaster* made = host_->createRaster(kTexture, kTexture);
   ASSERT_NE(made, nullptr);
   Raster& raster = made->raster;
-  raster.windowX = kAt;
-  raster.windowY = kAt;
-  raster.projection = 2;
-  raster.scaleX = raster.scaleY = 65536.0f;
-  raster.depthScale = 1.0f;
+  useParallelCamera(&raster, kAt, kAt);
   device_->renderBegin(&raster, 0);
   PixelRect all = {0, 0, kTexture, kTexture};
   raster.colourIndex = 10;

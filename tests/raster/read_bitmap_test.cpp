@@ -282,6 +282,11 @@ TEST_F(ReadBitmapTest, EveryFailingCallReturnsZeroAndLeaksNothing) {
   winsimFailCall("GetObjectA", 1);
   EXPECT_EQ(read(0), 0);
   expectNothingLeft();
+  // Palette realisation is not part of the read: its failure stops nothing.
+  resetImage();
+  winsimFailCall("RealizePalette", 1);
+  EXPECT_EQ(read(0), 5 << 16 | height);
+  expectNothingLeft();
   // The header, the row buffer, the Image's block.
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(testing::Message() << "allocation " << n);

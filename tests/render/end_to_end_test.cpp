@@ -38,12 +38,7 @@ TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
   HostRaster* raster = host.createRaster(kWidth, kHeight);
   ASSERT_NE(raster, nullptr);
   Raster& r = raster->raster;
-  r.windowX = kWindowX;
-  r.windowY = kWindowY;
-  r.projection = 2;
-  r.scaleX = r.scaleY = 65536.0f;
-  r.depthOrigin = 0.0f;
-  r.depthScale = 1.0f;
+  useParallelCamera(&r, kWindowX, kWindowY);
 
   // Exact white and a magenta background colour in the driver's entries.
   uint8_t white[4] = {255, 255, 255, 0};

@@ -1,6 +1,6 @@
-// A host-side polygon for tests that draw through the primitive tables: its
-// vertices given in pixels and camera depth (projected by transformVertices
-// with a parallel camera of scale 1.0), its material and its record.
+// Host-side drawing for tests that draw through the primitive tables: a
+// polygon whose vertices are given in pixels and camera depth, its material
+// and its record, and the parallel camera that projects those pixels 1:1.
 #ifndef ZADI_TESTS_SUPPORT_HOST_POLYGON_H
 #define ZADI_TESTS_SUPPORT_HOST_POLYGON_H
 
@@ -40,5 +40,16 @@ struct HostPolygon {
 
   PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage.data()); }
 };
+
+// A parallel camera of scale 1.0 (camera z -d gives depth d + 0x1000000),
+// the raster's corner at (x, y) in the window it is shown in.
+inline void useParallelCamera(Raster* raster, int32_t x, int32_t y) {
+  raster->windowX = x;
+  raster->windowY = y;
+  raster->projection = 2;
+  raster->scaleX = raster->scaleY = 65536.0f;
+  raster->depthOrigin = 0.0f;
+  raster->depthScale = 1.0f;
+}
 
 #endif
