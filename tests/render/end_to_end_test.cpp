@@ -108,4 +108,94 @@ TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
   winsimDestroyWindow(window);
 }
 
+// A textured quad through the public slots: its material asks for
+// perspective, which a parallel camera masks off (handlerMask 5), so the
+// linear handlers draw it. The texture's quadrants are red, green,
+// transparent and blue; u and v run over the whole texture across each quad,
+// 8 texels a pixel, and a row is drawn with the coordinates of the next
+// (the edges step first). The lit quad at level 31 shows white wherever a
+// texel is not transparent.
+TEST_F(EndToEnd, TexturedQuadsUnderAParallelCameraShowInTheWindow) {
+  winsimSetDisplay(8, 1);
+  TestHost host;
+  ASSERT_EQ(host.attachAndOpen("MSWindows"), 1) << winsimCallLog();
+  DeviceRecord* device = host.device();
+  HostRaster* raster = host.createRaster(kWidth, kHeight);
+  ASSERT_NE(raster, nullptr);
+  Raster& r = raster->raster;
+  r.windowX = kWindowX;
+  r.windowY = kWindowY;
+  r.projection = 2;
+  r.scaleX = r.scaleY = 65536.0f;
+  r.depthOrigin = 0.0f;
+  r.depthScale = 1.0f;
+
+  constexpr int32_t kRed = 202, kGreen = 203, kBlue = 204;
+  uint8_t entries[][4] = {{255, 255, 255, 0}, {255, 0, 255, 0}, {255, 0, 0, 0},
+                          {0, 255, 0, 0},     {0, 0, 255, 0}};
+  ASSERT_EQ(device->setPaletteEntries(200, 5, &entries[0][0]), 1);
+  device->paletteChanged(&r);
+
+  device->renderBegin(&r, 0);
+  PixelRect all = {0, 0, kWidth, kHeight};
+  r.colourIndex = kMagentaEntry;
+  device->fillRect(&r, &all);
+  device->clearDepthRect(&all);
+
+  std::vector<uint8_t> texels(128 * 128);
+  for (int row = 0; row < 128; ++row) {
+    for (int column = 0; column < 128; ++column) {
+      const int quadrant = (row >= 64) * 2 + (column >= 64);
+      const uint8_t colours[] = {kRed, kGreen, 0, kBlue};
+      texels[static_cast<size_t>(row * 128 + column)] = colours[quadrant];
+    }
+  }
+  TextureRecord texture{};
+  texture.texels = texels.data();
+
+  // Columns 2 to 17 and 20 to 27, rows 2 to 17.
+  HostPolygon plain({{2, 2}, {2, 18}, {18, 18}, {18, 2}}, -10.0f, kGrey, 0);
+  HostPolygon lit({{20, 2}, {20, 18}, {28, 18}, {28, 2}}, -10.0f, kGrey, kWhiteLight);
+  plain.material.renderFlags = kRenderPerspective;
+  lit.material.renderFlags = kRenderPerspective | kRenderLit;
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (HostPolygon* p : {&plain, &lit}) {
+    p->material.texture = &texture;
+    const int32_t u[] = {0, 0, 0x10000, 0x10000};
+    const int32_t v[] = {0, 0x10000, 0x10000, 0};
+    for (size_t k = 0; k < 4; ++k) {
+      p->vertices[k].u = u[k];
+      p->vertices[k].v = v[k];
+    }
+    device->transformVertices(p->vertices.data(), 4, identity, &r, 0);
+  }
+  // The lit quad is half as wide: 16 texels a pixel across.
+  EXPECT_EQ(device->plainPrimitives[20](plain.record(), 0), 0);  // DrawTexturedFlat
+  EXPECT_EQ(device->depthPrimitives[20](lit.record(), 0), 0);    // and its Depth form
+
+  HWND window = winsimCreateWindow(48, 32);
+  HDC dc = GetDC(window);
+  EXPECT_NE(device->rasterShow(&r, &all, dc), 0) << winsimCallLog();
+  struct Expected {
+    int x, y;
+    DWORD colour;
+  } expected[] = {
+      // Plain: column 8 (x - 2), row 8 (y - 1) texels a pixel.
+      {2, 2, 0xFF0000}, {9, 8, 0xFF0000}, {10, 8, 0x00FF00}, {17, 2, 0x00FF00},
+      {9, 9, kMagenta}, {2, 16, kMagenta}, {10, 9, 0x0000FF}, {17, 16, 0x0000FF},
+      {18, 5, kMagenta}, {5, 1, kMagenta}, {5, 18, kMagenta},
+      // The last row has wrapped back to texel row 0.
+      {5, 17, 0xFF0000}, {15, 17, 0x00FF00},
+      // Lit at level 31: white over every texel that is not transparent.
+      {20, 2, kWhite}, {27, 2, kWhite}, {27, 12, kWhite}, {20, 12, kMagenta}, {23, 12, kMagenta},
+      {24, 12, kWhite}, {28, 5, kMagenta},
+  };
+  for (const Expected& e : expected) {
+    EXPECT_EQ(winsimWindowPixel(window, kWindowX + e.x, kWindowY + e.y), e.colour)
+        << "raster pixel " << e.x << ", " << e.y;
+  }
+  ReleaseDC(window, dc);
+  winsimDestroyWindow(window);
+}
+
 }  // namespace
