@@ -72,6 +72,20 @@ void clipPolygon(std::vector<ClipVertex>& polygon, const ViewVolume& volume,
 }
 
 Facing cameraFacing(VertexRecord* const* vertices, int count, bool parallel) {
+  if (count == 3) {
+    // A triangle: the plain triple product is enough and cheaper.
+    const VertexRecord& a = *vertices[0];
+    const VertexRecord& b = *vertices[1];
+    const VertexRecord& c = *vertices[2];
+    const double ux = double(b.cameraX) - a.cameraX, uy = double(b.cameraY) - a.cameraY,
+                 uz = double(b.cameraDepth) - a.cameraDepth;
+    const double vx = double(c.cameraX) - a.cameraX, vy = double(c.cameraY) - a.cameraY,
+                 vz = double(c.cameraDepth) - a.cameraDepth;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const double toward = parallel ? nz : nx * a.cameraX + ny * a.cameraY + nz * a.cameraDepth;
+    if (!(toward != 0.0)) return Facing::Degenerate;
+    return toward > 0.0 ? Facing::Back : Facing::Front;
+  }
   // Newell's normal: robust for any planar polygon, whatever its first corners.
   double nx = 0, ny = 0, nz = 0, cx = 0, cy = 0, cz = 0;
   for (int i = 0; i < count; ++i) {

@@ -97,6 +97,9 @@ void Frame::draw(const Mesh& mesh, const Mat4& model, const std::vector<Material
   const bool haveNormals = mesh.normals.size() == n;
   const bool haveUv = mesh.u.size() == n && mesh.v.size() == n;
   const bool haveLevels = mesh.levels.size() == n;
+  // The light of the far side only matters to two-sided materials.
+  bool anyTwoSided = false;
+  for (const Material& m : materials) anyTwoSided = anyTwoSided || m.twoSided;
   for (size_t i = 0; i < n; ++i) {
     VertexRecord& v = vertices_[i];
     v.modelX = mesh.positions[i].x;
@@ -113,7 +116,7 @@ void Frame::draw(const Mesh& mesh, const Mat4& model, const std::vector<Material
     } else if (haveNormals) {
       const Vec3 normal = normalise(transformDirection(model_, mesh.normals[i]));
       frontLight_[i] = lightValue(lighting_.level(normal));
-      backLight_[i] = lightValue(lighting_.level(normal * -1.0f));
+      backLight_[i] = anyTwoSided ? lightValue(lighting_.level(normal * -1.0f)) : frontLight_[i];
     } else {
       frontLight_[i] = backLight_[i] = lightValue(lighting_.ambient * kFullLightLevel);
     }
@@ -148,9 +151,13 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
     any |= v.outcode;
     corners_.push_back(&v);
   }
-  Vec3 normal;
-  int32_t flat = faceLight(mesh, face, model_, &normal);
-  if (material.glow >= 0.0f) flat = lightValue(material.glow);
+  // The flat light: the face normal's, unless the material glows or the
+  // polygon is shaded smooth (then the driver reads the corners' light).
+  Vec3 normal = {};
+  const bool needsFlat = material.glow < 0.0f &&
+                         (shading == Shading::Flat || primitive != Primitive::Polygons);
+  int32_t flat = material.glow >= 0.0f ? lightValue(material.glow) : 0;
+  if (needsFlat) flat = faceLight(mesh, face, model_, &normal);
 
   if (primitive == Primitive::Points || primitive == Primitive::Polylines) {
     if (all & kOutcodeClipBits) {
@@ -203,7 +210,7 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
     const size_t index = static_cast<size_t>(v - vertices_.data());
     v->light = material.glow >= 0.0f ? flat : (back ? backLight_[index] : frontLight_[index]);
   }
-  if (back && material.glow < 0.0f) flat = lightValue(lighting_.level(normal * -1.0f));
+  if (back && needsFlat) flat = lightValue(lighting_.level(normal * -1.0f));
   if (!(any & kOutcodeClipBits)) {
     if (count > kMostCorners) return;
     submit(corners_.data(), count, material, primitive, shading, flat, back);
@@ -243,7 +250,10 @@ void Frame::submit(VertexRecord* const* corners, int count, const Material& mate
   ++counts_.primitives;
   if (primitive == Primitive::Polygons) counts_.triangles += count - 2;
   if (!drawing_) return;
-  polygonStorage_.assign((polygonRecordSize(count) + sizeof(uint32_t) - 1) / sizeof(uint32_t), 0);
+  // Room for the largest polygon, made once; only the fields below are read.
+  if (polygonStorage_.empty()) {
+    polygonStorage_.assign((polygonRecordSize(kMostCorners) + sizeof(uint32_t) - 1) / sizeof(uint32_t), 0);
+  }
   PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(polygonStorage_.data());
   // The driver reads materials and never writes them.
   polygon->material = const_cast<MaterialRecord*>(&material.record);
