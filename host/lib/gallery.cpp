@@ -119,9 +119,9 @@ Mesh content(const GalleryTile& tile, uint32_t material) {
       }
       return mesh;
     default:
-      // Textured: a square floor seen at a low angle, two repeats across,
+      // Textured: a square floor seen at a low angle, the texture once across,
       // and for depth a wall pushed through it.
-      addGrid(mesh, {-1.6f, -0.6f, -1.0f}, {1.6f, -0.6f, 3.0f}, 1, 1, 2.0f, material);
+      addGrid(mesh, {-1.6f, -0.6f, -1.0f}, {1.6f, -0.6f, 3.0f}, 1, 1, 1.0f, material);
       if (tile.depth) {
         const uint32_t a = mesh.addVertex({-1.2f, -1.2f, 1.0f}, {0, 0, -1}, 0, 1);
         const uint32_t b = mesh.addVertex({1.2f, -1.2f, 1.0f}, {0, 0, -1}, 1, 1);
@@ -240,7 +240,10 @@ bool renderGallery(Device& device, const RenderOptions& options, const std::stri
     m.shading = smooth ? Shading::Smooth : Shading::Flat;
     m.depthTested = tile.depth;
     m.record.opacity = screenDoor ? 128 : 255;
-    if (m.textured) {
+    if (m.texture && m.texture->ready()) {
+      // The tile's own flags, whatever the scene's preparation fell back to.
+      m.record.renderFlags = tile.textureFlags;
+      m.record.texture = m.texture->record();
       m.textured = drawsTextured(device, tile.slot, m.record.renderFlags,
                                  camera.parallel ? kProjectionParallel : kProjectionPerspective);
     }

@@ -45,20 +45,32 @@ bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrid
     if (overrides.opacity >= 0.0f) m.opacity = overrides.opacity;
     m.prepare(device, overrides.textures);
     if (!m.textured) continue;
-    // Both shadings, as a frame may force either.
-    const bool screenDoor = m.record.opacity < 255;
-    const int slots[2] = {screenDoor ? kSlotDrawTexturedFlatScreenDoor : kSlotDrawTexturedFlat,
-                          screenDoor ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedSmooth};
-    for (int slot : slots) {
-      const auto key = std::make_tuple(slot, m.record.renderFlags);
-      const auto known = draws.find(key);
-      const bool works = known != draws.end() ? known->second
-                                              : (draws[key] = drawsTextured(device, slot, m.record.renderFlags, projection));
-      if (!works && m.textured) {
-        scene.warnings.push_back("material " + m.name + ": the driver does not draw its texturing yet; drawn untextured");
-        m.textured = false;
+    // Both shadings, as a frame may force either; without perspective
+    // correction when only the linear handlers draw.
+    auto drawsBoth = [&](uint8_t flags) {
+      const bool screenDoor = m.record.opacity < 255;
+      const int slots[2] = {screenDoor ? kSlotDrawTexturedFlatScreenDoor : kSlotDrawTexturedFlat,
+                            screenDoor ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedSmooth};
+      for (int slot : slots) {
+        const auto key = std::make_tuple(slot, flags);
+        const auto known = draws.find(key);
+        const bool works = known != draws.end() ? known->second
+                                                : (draws[key] = drawsTextured(device, slot, flags, projection));
+        if (!works) return false;
       }
+      return true;
+    };
+    const uint8_t flags = m.record.renderFlags;
+    if (drawsBoth(flags)) continue;
+    const uint8_t linear = static_cast<uint8_t>(flags & ~kRenderPerspective);
+    if ((flags & kRenderPerspective) && drawsBoth(linear)) {
+      scene.warnings.push_back("material " + m.name +
+                               ": the driver does not draw perspective-correct textures yet; drawn with linear texturing");
+      m.record.renderFlags = linear;
+      continue;
     }
+    scene.warnings.push_back("material " + m.name + ": the driver does not draw its texturing yet; drawn untextured");
+    m.textured = false;
   }
   return true;
 }

@@ -63,8 +63,11 @@ TEST_F(RenderProgram, TheBuiltInSceneRendersAndItsFloorCarriesTheTileColours) {
   ASSERT_EQ(picture.height, 480);
   // Shaded, dithered objects over a sky: far from a blank window.
   EXPECT_GT(distinctColours(picture), 40u);
-  if (result.out.find("floor tiles") != std::string::npos) {
-    GTEST_SKIP() << "the floor's texture was not accepted by the driver:\n" << result.out;
+  const size_t floorWarning = result.out.find("floor tiles");
+  if (floorWarning != std::string::npos &&
+      result.out.substr(floorWarning, result.out.find('\n', floorWarning) - floorWarning).find("untextured") !=
+          std::string::npos) {
+    GTEST_SKIP() << "the driver does not texture the floor yet:\n" << result.out;
   }
   // The bottom rows show only floor: both the terracotta and the cream tiles.
   int warm = 0, cream = 0, all = 0;
