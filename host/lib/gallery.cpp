@@ -27,6 +27,13 @@ enum : uint32_t {
   kTextured,  // followed by one per textured tile
 };
 
+Material solid(Rgb colour, bool depthTested) {
+  Material m;
+  m.colour = colour;
+  m.depthTested = depthTested;
+  return m;
+}
+
 // Camera-space quad over raster rows `top` to `bottom` (fractions).
 void addBand(Mesh& mesh, float top, float bottom, uint32_t material, float level) {
   const float z = kBackdropZ;
@@ -175,11 +182,12 @@ bool renderGallery(Device& device, const RenderOptions& options, const std::stri
                    std::string* error) {
   const std::vector<GalleryTile> tiles = galleryTiles();
   Scene scene;
-  scene.addMaterial([] { Material m; m.colour = {0.12f, 0.14f, 0.2f}; m.depthTested = false; return m; }());
-  scene.addMaterial([] { Material m; m.colour = {0.9f, 0.8f, 0.3f}; m.depthTested = false; return m; }());
-  scene.addMaterial([] { Material m; m.colour = {1.0f, 1.0f, 1.0f}; m.depthTested = false; return m; }());
-  scene.addMaterial([] { Material m; m.colour = {0.2f, 0.55f, 1.0f}; return m; }());
-  scene.addMaterial([] { Material m; m.colour = {1.0f, 0.35f, 0.15f}; return m; }());
+  // In the order of the material indices above.
+  scene.addMaterial(solid({0.12f, 0.14f, 0.2f}, false));
+  scene.addMaterial(solid({0.9f, 0.8f, 0.3f}, false));
+  scene.addMaterial(solid({1.0f, 1.0f, 1.0f}, false));
+  scene.addMaterial(solid({0.2f, 0.55f, 1.0f}, true));
+  scene.addMaterial(solid({1.0f, 0.35f, 0.15f}, true));
   const Texture* tilesTexture = scene.addTexture(tilePicture(), "floor tiles");
   for (const GalleryTile& tile : tiles) {
     Material m;
