@@ -26,13 +26,14 @@ void BM_BuiltinScene(benchmark::State& state, scene_rig::Part part) {
   for (auto _ : state) rig.render();
   const double frames = static_cast<double>(state.iterations());
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-  state.counters["pixels/s"] =
-      benchmark::Counter(frames * scene_rig::kWidth * scene_rig::kHeight, benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] = benchmark::Counter(frames * scene_rig::kWidth * scene_rig::kHeight,
+                                                  benchmark::Counter::kIsRate);
   state.counters["triangles/s"] = benchmark::Counter(
       static_cast<double>(rig.frame->counts().triangles), benchmark::Counter::kIsRate);
 }
 BENCHMARK_CAPTURE(BM_BuiltinScene, whole, scene_rig::Part::Whole)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BuiltinScene, untextured, scene_rig::Part::Untextured)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuiltinScene, untextured, scene_rig::Part::Untextured)
+    ->Unit(benchmark::kMillisecond);
 
 // The host's share: frames with drawing (F), frames without the fill,
 // clear, drawing and show calls (H), and the time inside transformVertices

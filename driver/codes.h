@@ -14,13 +14,13 @@ constexpr int32_t kOutputWinG = 3;        // WinG bitmap in a WinG DC
 
 // Open options (OpenOption code; the driver sets bit 31 of an accepted code).
 constexpr uint32_t kOptionAccepted = 0x80000000u;
-constexpr uint32_t kOptionNone = 1;            // accepted, does nothing
-constexpr uint32_t kOptionGamma = 2;           // value nonzero: gamma 2.2
+constexpr uint32_t kOptionNone = 1;   // accepted, does nothing
+constexpr uint32_t kOptionGamma = 2;  // value nonzero: gamma 2.2
 constexpr uint32_t kOptionForceMemoryDib = 1000;
 constexpr uint32_t kOptionWantWinG = 1001;
-constexpr uint32_t kOptionKeepDepth16 = 1002;  // a 16-bit display is not tested for 15 bits
-constexpr uint32_t kOptionOrientation = 1003;  // WinG rows: -1 top-down, 1 bottom-up
-constexpr uint32_t kOptionRequestDepth = 1004; // 8 or 16: the display depth to assume
+constexpr uint32_t kOptionKeepDepth16 = 1002;   // a 16-bit display is not tested for 15 bits
+constexpr uint32_t kOptionOrientation = 1003;   // WinG rows: -1 top-down, 1 bottom-up
+constexpr uint32_t kOptionRequestDepth = 1004;  // 8 or 16: the display depth to assume
 
 // Device-level query codes (`deviceQuery`).
 constexpr int32_t kQueryPaletteDevice = 3;
@@ -53,10 +53,10 @@ constexpr int32_t kControlPaletteBackground = 1001;
 constexpr int32_t kControlRequestDepth = 1002;  // 8 or 16, for the next open
 
 // Renderer-level control codes, reached through `deviceControl`.
-constexpr int32_t kControlColourWord = 1;       // data: three floats; value: level
+constexpr int32_t kControlColourWord = 1;  // data: three floats; value: level
 constexpr int32_t kControlShadeEntry = 2;
 constexpr int32_t kControlSineShading = 8;
-constexpr int32_t kControlShadeKnee = 9;        // data: float
+constexpr int32_t kControlShadeKnee = 9;  // data: float
 constexpr int32_t kControlSetEntryColour = 10;
 constexpr int32_t kControlGetEntryColour = 11;
 constexpr int32_t kControlRebuildShades = 12;

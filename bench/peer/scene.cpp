@@ -28,9 +28,9 @@ using zhost::Vec3;
 struct Batch {
   GLenum mode;
   uint32_t material;
-  std::vector<uint32_t> corners;  // mesh vertex per drawn corner
-  std::vector<uint32_t> faces;    // the face of each corner (flat light)
-  std::vector<float> xyz, uv;     // per drawn corner, fixed
+  std::vector<uint32_t> corners;    // mesh vertex per drawn corner
+  std::vector<uint32_t> faces;      // the face of each corner (flat light)
+  std::vector<float> xyz, uv;       // per drawn corner, fixed
   std::vector<unsigned char> rgba;  // per drawn corner, each frame
 };
 
@@ -112,7 +112,8 @@ class GlScene {
           // Camera-space backdrops go to the screen as fractions.
           if (mesh.cameraSpace) p = {p.x / p.z, p.y / p.z, 0.0f};
           b.xyz.insert(b.xyz.end(), {p.x, p.y, p.z});
-          b.uv.insert(b.uv.end(), {mesh.u.empty() ? 0.0f : mesh.u[v], mesh.v.empty() ? 0.0f : mesh.v[v]});
+          b.uv.insert(b.uv.end(),
+                      {mesh.u.empty() ? 0.0f : mesh.u[v], mesh.v.empty() ? 0.0f : mesh.v[v]});
         }
         b.rgba.resize(b.corners.size() * 4);
       }
@@ -125,7 +126,8 @@ class GlScene {
       glBindTexture(GL_TEXTURE_2D, name);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       const zhost::RgbImage& p = texture->picture();
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, p.width, p.height, 0, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, p.width, p.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                   p.rgb.data());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -136,7 +138,8 @@ class GlScene {
     static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
-        if (kBayer[y % 4][x % 4] < 7) stipple_[y * 4 + x / 8] |= static_cast<GLubyte>(0x80 >> (x % 8));
+        if (kBayer[y % 4][x % 4] < 7)
+          stipple_[y * 4 + x / 8] |= static_cast<GLubyte>(0x80 >> (x % 8));
       }
     }
     glViewport(0, 0, kWidth, kHeight);
@@ -153,9 +156,22 @@ class GlScene {
     Vec3 right, up, forward;
     camera.axes(&right, &up, &forward);
     const Vec3 e = camera.eye;
-    const float view[16] = {right.x, up.x, -forward.x, 0, right.y, up.y, -forward.y, 0,
-                            right.z, up.z, -forward.z, 0, -zhost::dot(right, e), -zhost::dot(up, e),
-                            zhost::dot(forward, e), 1};
+    const float view[16] = {right.x,
+                            up.x,
+                            -forward.x,
+                            0,
+                            right.y,
+                            up.y,
+                            -forward.y,
+                            0,
+                            right.z,
+                            up.z,
+                            -forward.z,
+                            0,
+                            -zhost::dot(right, e),
+                            -zhost::dot(up, e),
+                            zhost::dot(forward, e),
+                            1};
     const float r = camera.nearZ * std::tan(camera.horizontalFov * 0.5f);
     const float t = r * kHeight / kWidth;
     for (int pass = 0; pass < 2; ++pass) {
@@ -191,7 +207,8 @@ class GlScene {
       if (levels) {
         g.levels[i] = mesh.levels[i];
       } else if (normals) {
-        g.levels[i] = scene_.lighting.level(zhost::normalise(zhost::transformDirection(g.object->model, mesh.normals[i])));
+        g.levels[i] = scene_.lighting.level(
+            zhost::normalise(zhost::transformDirection(g.object->model, mesh.normals[i])));
       } else {
         g.levels[i] = scene_.lighting.ambient * zhost::kFullLightLevel;
       }
@@ -234,10 +251,14 @@ class GlScene {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
       }
-      if (m.twoSided || b.mode != GL_TRIANGLES) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
-      if (m.opacity < 1.0f) glEnable(GL_POLYGON_STIPPLE);
-      else glDisable(GL_POLYGON_STIPPLE);
+      if (m.twoSided || b.mode != GL_TRIANGLES)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      if (m.opacity < 1.0f)
+        glEnable(GL_POLYGON_STIPPLE);
+      else
+        glDisable(GL_POLYGON_STIPPLE);
       if (texture) {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -272,7 +293,8 @@ struct Rates {
   double pixels() const { return fps * kWidth * kHeight; }
 };
 
-bool timeZadi(const std::string& driver, scene_rig::Part part, int frames, Rates* rates, std::string* error) {
+bool timeZadi(const std::string& driver, scene_rig::Part part, int frames, Rates* rates,
+              std::string* error) {
   scene_rig::Rig rig;
   if (!rig.open(driver, part, error)) return false;
   rig.time(scene_rig::kOrbitFrames);
@@ -287,13 +309,14 @@ bool savePpm(const peer::OsmesaContext& context, const std::string& path) {
   std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
   const std::vector<unsigned char>& rgba = context.pixels();
   for (int y = kHeight - 1; y >= 0; --y) {
-    for (int x = 0; x < kWidth; ++x) std::fwrite(&rgba[4 * (static_cast<size_t>(y) * kWidth + x)], 1, 3, file);
+    for (int x = 0; x < kWidth; ++x)
+      std::fwrite(&rgba[4 * (static_cast<size_t>(y) * kWidth + x)], 1, 3, file);
   }
   return std::fclose(file) == 0;
 }
 
-bool timePeer(scene_rig::Part part, int frames, Rates* rates, std::string* error, std::string* renderer,
-              const std::string& save) {
+bool timePeer(scene_rig::Part part, int frames, Rates* rates, std::string* error,
+              std::string* renderer, const std::string& save) {
   peer::OsmesaContext context;
   if (!context.open(kWidth, kHeight, error)) return false;
   *renderer = context.renderer();
@@ -303,7 +326,8 @@ bool timePeer(scene_rig::Part part, int frames, Rates* rates, std::string* error
   auto run = [&](int n, int first) {
     const auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < n; ++f) {
-      gl.render(zhost::orbitCamera(scene.camera, (first + f) % scene_rig::kOrbitFrames, scene_rig::kOrbitFrames));
+      gl.render(zhost::orbitCamera(scene.camera, (first + f) % scene_rig::kOrbitFrames,
+                                   scene_rig::kOrbitFrames));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
@@ -351,20 +375,25 @@ int main(int argc, char** argv) {
   const struct {
     scene_rig::Part part;
     const char* name;
-  } parts[] = {{scene_rig::Part::Untextured, "untextured objects"}, {scene_rig::Part::Whole, "whole scene"}};
+  } parts[] = {{scene_rig::Part::Untextured, "untextured objects"},
+               {scene_rig::Part::Whole, "whole scene"}};
   std::string renderer;
   for (const auto& p : parts) {
     Rates zadi, mesa;
     std::string error;
-    if (!timeZadi(driver, p.part, frames, &zadi, &error) || !timePeer(p.part, frames, &mesa, &error, &renderer,
-                                                                           p.part == scene_rig::Part::Whole ? save : std::string())) {
+    if (!timeZadi(driver, p.part, frames, &zadi, &error) ||
+        !timePeer(p.part, frames, &mesa, &error, &renderer,
+                  p.part == scene_rig::Part::Whole ? save : std::string())) {
       std::fprintf(stderr, "peer_scene: %s\n", error.c_str());
       return 1;
     }
     const double ratio = mesa.fps > 0 ? zadi.fps / mesa.fps : 0;
-    std::printf("%-18s zadi %8.1f frames/s %7.1fM pixels/s | %s %7.1f frames/s %6.1fM pixels/s | ratio %.2fx (target at least 3x)\n",
-                p.name, zadi.fps, zadi.pixels() / 1e6, "llvmpipe", mesa.fps, mesa.pixels() / 1e6, ratio);
+    std::printf(
+        "%-18s zadi %8.1f frames/s %7.1fM pixels/s | %s %7.1f frames/s %6.1fM pixels/s | ratio "
+        "%.2fx (target at least 3x)\n",
+        p.name, zadi.fps, zadi.pixels() / 1e6, "llvmpipe", mesa.fps, mesa.pixels() / 1e6, ratio);
   }
-  std::printf("peer: %s, LP_NUM_THREADS=0; %d frames of 640 x 480 each\n", renderer.c_str(), frames);
+  std::printf("peer: %s, LP_NUM_THREADS=0; %d frames of 640 x 480 each\n", renderer.c_str(),
+              frames);
   return 0;
 }

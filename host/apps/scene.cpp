@@ -36,7 +36,8 @@ int render(const char* argv0, const std::string& output) {
     std::fprintf(stderr, "scene: %s\n", error.c_str());
     return 1;
   }
-  for (const std::string& warning : scene.warnings) std::fprintf(stderr, "scene: warning: %s\n", warning.c_str());
+  for (const std::string& warning : scene.warnings)
+    std::fprintf(stderr, "scene: warning: %s\n", warning.c_str());
   zhost::Window window(640, 480);
   zhost::Raster raster(device, 640, 480);
   if (!window.ok() || !raster.ok()) {

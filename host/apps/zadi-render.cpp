@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   // With the raster destroyed and the device closed, nothing may be left.
   const int left = winsimLiveObjects(nullptr);
   if (left != 0) {
-    std::fprintf(stderr, "zadi-render: %d simulated objects were left after the device closed\n", left);
+    std::fprintf(stderr, "zadi-render: %d simulated objects were left after the device closed\n",
+                 left);
     return 1;
   }
   return 0;

@@ -196,8 +196,8 @@ void builtinScene(Scene* scene) {
   Material wire = named("wire", {1.0f, 1.0f, 1.0f});
   wire.shading = Shading::Flat;
   wire.glow = 30.0f;
-  SceneObject wireObject = object("wire octahedron", rotationX(0.3f) * rotationY(0.5f) *
-                                                          translation({-3.6f, 3.6f, 2.2f}));
+  SceneObject wireObject = object(
+      "wire octahedron", rotationX(0.3f) * rotationY(0.5f) * translation({-3.6f, 3.6f, 2.2f}));
   wireObject.mesh.primitive = Primitive::Outlines;
   addOctahedron(wireObject.mesh, 0.8f, s.addMaterial(wire));
   s.objects.push_back(std::move(wireObject));
@@ -213,7 +213,8 @@ void builtinScene(Scene* scene) {
     for (int k = 0; k < 160; ++k) {
       const float t = static_cast<float>(k) / 159.0f;
       const float angle = t * 2.0f * kPi * 3.25f;
-      line.push_back(m.addVertex({1.55f * std::cos(angle), -1.0f + 3.0f * t, 1.55f * std::sin(angle)}));
+      line.push_back(
+          m.addVertex({1.55f * std::cos(angle), -1.0f + 3.0f * t, 1.55f * std::sin(angle)}));
     }
     m.addFace(line, s.addMaterial(helix));
   }

@@ -11,30 +11,49 @@ namespace {
 float inside(int plane, const ClipVertex& p, const ViewVolume& volume) {
   const float side = volume.parallel ? 1.0f : p.z;
   switch (plane) {
-    case 0: return p.x;
-    case 1: return side - p.x;
-    case 2: return p.y;
-    case 3: return side - p.y;
-    case 4: return p.z - volume.nearZ;
-    default: return volume.farZ - p.z;
+    case 0:
+      return p.x;
+    case 1:
+      return side - p.x;
+    case 2:
+      return p.y;
+    case 3:
+      return side - p.y;
+    case 4:
+      return p.z - volume.nearZ;
+    default:
+      return volume.farZ - p.z;
   }
 }
 
 ClipVertex between(const ClipVertex& a, const ClipVertex& b, float t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-          a.light + (b.light - a.light) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+          a.z + (b.z - a.z) * t, a.light + (b.light - a.light) * t,
+          a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
 }
 
 // Puts a corner made on `plane` exactly on it.
 void onPlane(int plane, ClipVertex& p, const ViewVolume& volume) {
   const float side = volume.parallel ? 1.0f : p.z;
   switch (plane) {
-    case 0: p.x = 0.0f; break;
-    case 1: p.x = side; break;
-    case 2: p.y = 0.0f; break;
-    case 3: p.y = side; break;
-    case 4: p.z = volume.nearZ; break;
-    default: p.z = volume.farZ; break;
+    case 0:
+      p.x = 0.0f;
+      break;
+    case 1:
+      p.x = side;
+      break;
+    case 2:
+      p.y = 0.0f;
+      break;
+    case 3:
+      p.y = side;
+      break;
+    case 4:
+      p.z = volume.nearZ;
+      break;
+    default:
+      p.z = volume.farZ;
+      break;
   }
 }
 

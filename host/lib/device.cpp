@@ -148,10 +148,14 @@ bool Device::open(const std::string& libraryPath, const DeviceOptions& options,
 
 const char* Device::outputModeName(int32_t mode) {
   switch (mode) {
-    case kOutputMemoryDib: return "memory DIB";
-    case kOutputDibSection: return "DIB section";
-    case kOutputWinG: return "WinG bitmap";
-    default: return "none";
+    case kOutputMemoryDib:
+      return "memory DIB";
+    case kOutputDibSection:
+      return "DIB section";
+    case kOutputWinG:
+      return "WinG bitmap";
+    default:
+      return "none";
   }
 }
 

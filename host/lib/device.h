@@ -25,7 +25,7 @@ struct DeviceOptions {
   std::string name = "MSWindows";  // or "MSWindowsWinG"
   bool gamma = false;              // gamma 2.2 instead of 1.0
   bool forceMemoryDib = false;
-  int requestDepth = 0;            // 0: detect the display; 8 or 16
+  int requestDepth = 0;  // 0: detect the display; 8 or 16
   bool depthBuffer = true;
   Rgb dark = {0.02f, 0.02f, 0.06f};  // the colour shade level 0 fades toward
 };

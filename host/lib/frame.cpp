@@ -28,13 +28,18 @@ int32_t saturate(float x) {
 int primitiveSlot(Primitive primitive, Shading shading, bool textured, bool screenDoor) {
   const bool smooth = shading == Shading::Smooth;
   switch (primitive) {
-    case Primitive::Points: return smooth ? kSlotDrawPointsSmooth : kSlotDrawPointsFlat;
-    case Primitive::Outlines: return smooth ? kSlotDrawOutlineSmooth : kSlotDrawOutlineFlat;
-    case Primitive::Polylines: return smooth ? kSlotDrawPolylineSmooth : kSlotDrawPolylineFlat;
-    case Primitive::Polygons: break;
+    case Primitive::Points:
+      return smooth ? kSlotDrawPointsSmooth : kSlotDrawPointsFlat;
+    case Primitive::Outlines:
+      return smooth ? kSlotDrawOutlineSmooth : kSlotDrawOutlineFlat;
+    case Primitive::Polylines:
+      return smooth ? kSlotDrawPolylineSmooth : kSlotDrawPolylineFlat;
+    case Primitive::Polygons:
+      break;
   }
   if (textured) {
-    if (screenDoor) return smooth ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedFlatScreenDoor;
+    if (screenDoor)
+      return smooth ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedFlatScreenDoor;
     return smooth ? kSlotDrawTexturedSmooth : kSlotDrawTexturedFlat;
   }
   if (screenDoor) return smooth ? kSlotDrawPolygonSmoothScreenDoor : kSlotDrawPolygonFlatScreenDoor;
@@ -78,7 +83,8 @@ int32_t Frame::faceLight(const Mesh& mesh, size_t face, const Mat4& model, Vec3*
   for (size_t i = 0; i < n; ++i) {
     const Vec3 a = mesh.positions[f[i]];
     const Vec3 b = mesh.positions[f[(i + 1) % n]];
-    sum = sum + Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+    sum =
+        sum + Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
   }
   // Newell's normal points the way the face turns counter-clockwise (y up).
   *normal = normalise(transformDirection(model, sum * -1.0f));
@@ -154,8 +160,8 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
   // The flat light: the face normal's, unless the material glows or the
   // polygon is shaded smooth (then the driver reads the corners' light).
   Vec3 normal = {};
-  const bool needsFlat = material.glow < 0.0f &&
-                         (shading == Shading::Flat || primitive != Primitive::Polygons);
+  const bool needsFlat =
+      material.glow < 0.0f && (shading == Shading::Flat || primitive != Primitive::Polygons);
   int32_t flat = material.glow >= 0.0f ? lightValue(material.glow) : 0;
   if (needsFlat) flat = faceLight(mesh, face, model_, &normal);
 
@@ -168,7 +174,8 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
       // A point exactly on the far raster edge has no pixel: outside too.
       const int32_t limitX = raster_.width(), limitY = raster_.height();
       for (VertexRecord* v : corners_) {
-        if (!(v->outcode & kOutcodeClipBits) && ((v->x >> 16) >= limitX || (v->y >> 16) >= limitY)) {
+        if (!(v->outcode & kOutcodeClipBits) &&
+            ((v->x >> 16) >= limitX || (v->y >> 16) >= limitY)) {
           v->outcode |= kOutcodeRight;
         }
         if (material.glow >= 0.0f) v->light = flat;
@@ -182,12 +189,15 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
     // Polylines are drawn in runs of corners inside the volume.
     int run = 0;
     for (int i = 0; i <= count; ++i) {
-      const bool inside = i < count && !(corners_[static_cast<size_t>(i)]->outcode & kOutcodeClipBits);
+      const bool inside =
+          i < count && !(corners_[static_cast<size_t>(i)]->outcode & kOutcodeClipBits);
       if (inside && run < kMostCorners) {
         ++run;
         continue;
       }
-      if (run >= 2) submit(&corners_[static_cast<size_t>(i - run)], run, material, primitive, shading, flat, false);
+      if (run >= 2)
+        submit(&corners_[static_cast<size_t>(i - run)], run, material, primitive, shading, flat,
+               false);
       run = inside ? 1 : 0;
     }
     return;
@@ -245,14 +255,15 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
 void Frame::submit(VertexRecord* const* corners, int count, const Material& material,
                    Primitive primitive, Shading shading, int32_t light, bool back) {
   const bool screenDoor = material.record.opacity < 255;
-  const int slot = primitiveSlot(primitive, shading, material.textured && primitive == Primitive::Polygons,
-                                 screenDoor);
+  const int slot = primitiveSlot(primitive, shading,
+                                 material.textured && primitive == Primitive::Polygons, screenDoor);
   ++counts_.primitives;
   if (primitive == Primitive::Polygons) counts_.triangles += count - 2;
   if (!drawing_) return;
   // Room for the largest polygon, made once; only the fields below are read.
   if (polygonStorage_.empty()) {
-    polygonStorage_.assign((polygonRecordSize(kMostCorners) + sizeof(uint32_t) - 1) / sizeof(uint32_t), 0);
+    polygonStorage_.assign(
+        (polygonRecordSize(kMostCorners) + sizeof(uint32_t) - 1) / sizeof(uint32_t), 0);
   }
   PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(polygonStorage_.data());
   // The driver reads materials and never writes them.

@@ -120,7 +120,8 @@ Mesh content(const GalleryTile& tile, uint32_t material) {
         }
         for (size_t f = 0; f < other.faceCount(); ++f) {
           std::vector<uint32_t> face;
-          for (uint32_t k = other.faceStart[f]; k < other.faceStart[f + 1]; ++k) face.push_back(base + other.indices[k]);
+          for (uint32_t k = other.faceStart[f]; k < other.faceStart[f + 1]; ++k)
+            face.push_back(base + other.indices[k]);
           mesh.addFace(face, kSecond);
         }
       }
@@ -172,7 +173,8 @@ std::vector<GalleryTile> galleryTiles() {
       {"TexPerspFlatLitDithered", kSlotDrawTexturedFlat, uint8_t(persp | lit | dither), false},
       {"TexPerspUnlitScreenDoor", kSlotDrawTexturedFlatScreenDoor, persp, false},
       {"TexPerspFlatLitScreenDoor", kSlotDrawTexturedFlatScreenDoor, uint8_t(persp | lit), false},
-      {"TexPerspSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, uint8_t(persp | lit), false},
+      {"TexPerspSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, uint8_t(persp | lit),
+       false},
       {"TexPerspSmoothLitDepth", kSlotDrawTexturedSmooth, uint8_t(persp | lit), true},
       {"TexLinearFlatLitDepth", kSlotDrawTexturedFlat, lit, true},
   };
@@ -240,11 +242,11 @@ bool renderGallery(Device& device, const RenderOptions& options, const std::stri
                             tile.slot == kSlotDrawPolygonSmoothScreenDoor ||
                             tile.slot == kSlotDrawTexturedFlatScreenDoor ||
                             tile.slot == kSlotDrawTexturedSmoothScreenDoor;
-    const bool smooth = tile.slot == kSlotDrawPointsSmooth || tile.slot == kSlotDrawOutlineSmooth ||
-                        tile.slot == kSlotDrawPolylineSmooth || tile.slot == kSlotDrawPolygonSmooth ||
-                        tile.slot == kSlotDrawPolygonSmoothScreenDoor ||
-                        tile.slot == kSlotDrawTexturedSmooth ||
-                        tile.slot == kSlotDrawTexturedSmoothScreenDoor;
+    const bool smooth =
+        tile.slot == kSlotDrawPointsSmooth || tile.slot == kSlotDrawOutlineSmooth ||
+        tile.slot == kSlotDrawPolylineSmooth || tile.slot == kSlotDrawPolygonSmooth ||
+        tile.slot == kSlotDrawPolygonSmoothScreenDoor || tile.slot == kSlotDrawTexturedSmooth ||
+        tile.slot == kSlotDrawTexturedSmoothScreenDoor;
     m.shading = smooth ? Shading::Smooth : Shading::Flat;
     m.depthTested = tile.depth;
     m.record.opacity = screenDoor ? 128 : 255;

@@ -13,8 +13,8 @@
 namespace zhost {
 
 struct GalleryTile {
-  std::string label;  // the operation's or the handler's name
-  int slot;           // relative slot in the primitive tables
+  std::string label;     // the operation's or the handler's name
+  int slot;              // relative slot in the primitive tables
   uint8_t textureFlags;  // renderFlags lit, perspective, dithered (textured tiles)
   bool depth;            // drawn through DepthPrimitiveTable
 };

@@ -15,9 +15,15 @@ void setUpMachine(const Machine& machine) {
   winsimReset();
   winsimSetDisplay(machine.displayBits, machine.paletteDisplay ? 1 : 0);
   switch (machine.version) {
-    case WindowsVersion::NT: winsimSetVersion(kVersionNt4); break;
-    case WindowsVersion::Windows95: winsimSetVersion(kVersion95); break;
-    case WindowsVersion::Win32s: winsimSetVersion(kVersionWin32s); break;
+    case WindowsVersion::NT:
+      winsimSetVersion(kVersionNt4);
+      break;
+    case WindowsVersion::Windows95:
+      winsimSetVersion(kVersion95);
+      break;
+    case WindowsVersion::Win32s:
+      winsimSetVersion(kVersionWin32s);
+      break;
   }
   winsimSetLibraryPresent("wing32.dll", machine.winG ? 1 : 0);
 }

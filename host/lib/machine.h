@@ -8,10 +8,10 @@ namespace zhost {
 enum class WindowsVersion { NT, Windows95, Win32s };
 
 struct Machine {
-  int displayBits = 8;        // 8, 15, 16, 24 or 32
+  int displayBits = 8;         // 8, 15, 16, 24 or 32
   bool paletteDisplay = true;  // a palette device (meaningful at 8 bits)
   WindowsVersion version = WindowsVersion::NT;
-  bool winG = true;            // wing32.dll installed
+  bool winG = true;  // wing32.dll installed
 };
 
 // Resets the simulated machine and sets it up as described.

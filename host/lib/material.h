@@ -25,9 +25,9 @@ struct Material {
   // Negative: lit by the scene's lights; otherwise this fixed shade level.
   float glow = -1.0f;
   const Texture* texture = nullptr;
-  std::string textureName;     // as the model names it, for messages
-  bool perspective = true;     // perspective-correct texturing
-  bool litTexture = true;      // texels shaded by the light
+  std::string textureName;  // as the model names it, for messages
+  bool perspective = true;  // perspective-correct texturing
+  bool litTexture = true;   // texels shaded by the light
   bool ditheredTexture = false;
 
   // Filled by prepare(): what the driver reads.

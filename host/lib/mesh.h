@@ -23,8 +23,8 @@ struct Mesh {
   bool cameraSpace = false;
 
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;   // one per position, or empty: face normals
-  std::vector<float> u, v;     // one per position, or empty; 1.0 spans the texture
+  std::vector<Vec3> normals;  // one per position, or empty: face normals
+  std::vector<float> u, v;    // one per position, or empty; 1.0 spans the texture
   // One per position, or empty: fixed shade levels instead of lighting.
   std::vector<float> levels;
   std::vector<uint32_t> indices;

@@ -21,11 +21,10 @@ namespace {
 
 // Polygons become triangles (the driver cuts fans, which suits convex
 // polygons only); texture rows run downward as the driver's do.
-constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                  aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
-                                  aiProcess_SortByPType | aiProcess_FindDegenerates |
-                                  aiProcess_FindInvalidData | aiProcess_FlipUVs |
-                                  aiProcess_ValidateDataStructure;
+constexpr unsigned kImportSteps =
+    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
+    aiProcess_PreTransformVertices | aiProcess_SortByPType | aiProcess_FindDegenerates |
+    aiProcess_FindInvalidData | aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
 
 std::string slashes(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
@@ -92,7 +91,8 @@ Material materialOf(const aiMaterial* source, const aiScene* model, const fs::pa
   int twoSided = 0;
   if (source->Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS && twoSided) m.twoSided = true;
   int shading = 0;
-  if (source->Get(AI_MATKEY_SHADING_MODEL, shading) == AI_SUCCESS && shading == aiShadingMode_Flat) {
+  if (source->Get(AI_MATKEY_SHADING_MODEL, shading) == AI_SUCCESS &&
+      shading == aiShadingMode_Flat) {
     m.shading = Shading::Flat;
   }
   aiString file;
@@ -133,8 +133,8 @@ Material materialOf(const aiMaterial* source, const aiScene* model, const fs::pa
 
 }  // namespace
 
-bool importModel(const std::string& path, const std::vector<std::string>& textureDirs,
-                 Scene* scene, std::string* error) {
+bool importModel(const std::string& path, const std::vector<std::string>& textureDirs, Scene* scene,
+                 std::string* error) {
   if (!isFile(path)) {
     *error = path + ": no such file";
     return false;
@@ -153,7 +153,8 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
   std::map<std::string, const Texture*> loaded;
   const uint32_t base = static_cast<uint32_t>(scene->materials.size());
   for (unsigned i = 0; i < model->mNumMaterials; ++i) {
-    scene->addMaterial(materialOf(model->mMaterials[i], model, modelDir, textureDirs, scene, &loaded));
+    scene->addMaterial(
+        materialOf(model->mMaterials[i], model, modelDir, textureDirs, scene, &loaded));
   }
   if (model->mNumMaterials == 0) scene->addMaterial(Material{});
   size_t faces = 0;
@@ -174,7 +175,8 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
     for (unsigned i = 0; i < source->mNumVertices; ++i) {
       const aiVector3D& p = source->mVertices[i];
       Vec3 normal = {0, 0, 0};
-      if (source->HasNormals()) normal = {source->mNormals[i].x, source->mNormals[i].y, -source->mNormals[i].z};
+      if (source->HasNormals())
+        normal = {source->mNormals[i].x, source->mNormals[i].y, -source->mNormals[i].z};
       float u = 0, v = 0;
       if (source->HasTextureCoords(0)) {
         u = source->mTextureCoords[0][i].x;
@@ -184,7 +186,8 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
     }
     if (!source->HasNormals()) mesh.normals.clear();
     const uint32_t material =
-        model->mNumMaterials ? base + std::min(source->mMaterialIndex, model->mNumMaterials - 1) : base;
+        model->mNumMaterials ? base + std::min(source->mMaterialIndex, model->mNumMaterials - 1)
+                             : base;
     std::vector<uint32_t> face;
     for (unsigned f = 0; f < source->mNumFaces; ++f) {
       const aiFace& sourceFace = source->mFaces[f];

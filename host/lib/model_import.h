@@ -19,8 +19,8 @@ namespace zhost {
 // or read is a warning in scene->warnings and its surface draws untextured.
 // false, with a message naming the file and the problem, when the model
 // cannot be read.
-bool importModel(const std::string& path, const std::vector<std::string>& textureDirs,
-                 Scene* scene, std::string* error);
+bool importModel(const std::string& path, const std::vector<std::string>& textureDirs, Scene* scene,
+                 std::string* error);
 
 // Points the scene's camera at its objects as importModel does.
 void frameScene(Scene* scene);

@@ -23,12 +23,18 @@ Rgb hsvToRgb(float hue, float saturation, float value) {
   const float q = value * (1.0f - saturation * f);
   const float t = value * (1.0f - saturation * (1.0f - f));
   switch (sector) {
-    case 0: return {value, t, p};
-    case 1: return {q, value, p};
-    case 2: return {p, value, t};
-    case 3: return {p, q, value};
-    case 4: return {t, p, value};
-    default: return {value, p, q};
+    case 0:
+      return {value, t, p};
+    case 1:
+      return {q, value, p};
+    case 2:
+      return {p, value, t};
+    case 3:
+      return {p, q, value};
+    case 4:
+      return {t, p, value};
+    default:
+      return {value, p, q};
   }
 }
 
@@ -131,7 +137,8 @@ bool loadScenePalette(Device& device, const std::vector<int32_t>& colourWords,
     ++entry;
   };
   put(dark);  // every ramp starts from it
-  const int forPictures = pictures.empty() ? 0 : (ramps.empty() ? kEntryCount - 1 : kEntryCount / 2);
+  const int forPictures =
+      pictures.empty() ? 0 : (ramps.empty() ? kEntryCount - 1 : kEntryCount / 2);
   for (const Rgb& c : commonColours(pictures, static_cast<size_t>(forPictures))) put(c);
   const int left = kEntryCount - entry;
   const int perRamp = ramps.empty() ? 0 : std::min(31, left / static_cast<int>(ramps.size()));

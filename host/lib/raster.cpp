@@ -74,7 +74,8 @@ bool Raster::setStretch(int32_t width, int32_t height) {
 bool Raster::show(Window& window) {
   if (!created_ || !window.ok()) return false;
   PixelRect all = {0, 0, width(), height()};
-  return device_.record()->rasterShow(&record_->raster, &all, window.dc()) != 0;  // mode 1 answers a scan-line count
+  return device_.record()->rasterShow(&record_->raster, &all, window.dc()) !=
+         0;  // mode 1 answers a scan-line count
 }
 
 }  // namespace zhost

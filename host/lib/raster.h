@@ -24,8 +24,8 @@ class Window {
   HDC dc() const { return dc_; }
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
-  uint32_t pixel(int32_t x, int32_t y) const;  // 0x00RRGGBB
-  bool save(const std::string& pngPath) const;   // creates the folder too
+  uint32_t pixel(int32_t x, int32_t y) const;   // 0x00RRGGBB
+  bool save(const std::string& pngPath) const;  // creates the folder too
 
  private:
   HWND window_ = nullptr;

@@ -125,14 +125,18 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
     } else if (a == "--device") {
       if (!needs("gdi or wing")) return false;
       const std::string v = value;
-      if (v == "gdi") o.device.name = "MSWindows";
-      else if (v == "wing") o.device.name = "MSWindowsWinG";
-      else return bad("expected gdi or wing");
+      if (v == "gdi")
+        o.device.name = "MSWindows";
+      else if (v == "wing")
+        o.device.name = "MSWindowsWinG";
+      else
+        return bad("expected gdi or wing");
       ++i;
     } else if (a == "--display") {
       if (!needs("8, 15, 16, 24 or 32")) return false;
       int bits = 0;
-      if (!integer(value, 8, 32, &bits) || (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)) {
+      if (!integer(value, 8, 32, &bits) ||
+          (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)) {
         return bad("expected 8, 15, 16, 24 or 32");
       }
       o.machine.displayBits = bits;
@@ -142,10 +146,14 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
     } else if (a == "--os") {
       if (!needs("nt, 95 or win32s")) return false;
       const std::string v = value;
-      if (v == "nt") o.machine.version = WindowsVersion::NT;
-      else if (v == "95") o.machine.version = WindowsVersion::Windows95;
-      else if (v == "win32s") o.machine.version = WindowsVersion::Win32s;
-      else return bad("expected nt, 95 or win32s");
+      if (v == "nt")
+        o.machine.version = WindowsVersion::NT;
+      else if (v == "95")
+        o.machine.version = WindowsVersion::Windows95;
+      else if (v == "win32s")
+        o.machine.version = WindowsVersion::Win32s;
+      else
+        return bad("expected nt, 95 or win32s");
       ++i;
     } else if (a == "--no-wing") {
       o.machine.winG = false;
@@ -156,21 +164,26 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
     } else if (a == "--depth-request") {
       if (!needs("8 or 16")) return false;
       int depth = 0;
-      if (!integer(value, 8, 16, &depth) || (depth != 8 && depth != 16)) return bad("expected 8 or 16");
+      if (!integer(value, 8, 16, &depth) || (depth != 8 && depth != 16))
+        return bad("expected 8 or 16");
       o.device.requestDepth = depth;
       ++i;
     } else if (a == "--stretch") {
       if (!needs("WxH")) return false;
-      if (!size(value, 4096, &o.stretchWidth, &o.stretchHeight)) return bad("expected WxH, each 1 to 4096");
+      if (!size(value, 4096, &o.stretchWidth, &o.stretchHeight))
+        return bad("expected WxH, each 1 to 4096");
       ++i;
     } else if (a == "--no-depth") {
       o.device.depthBuffer = false;
     } else if (a == "--shading") {
       if (!needs("flat or smooth")) return false;
       const std::string v = value;
-      if (v == "flat") o.draw.shading = Shading::Flat;
-      else if (v == "smooth") o.draw.shading = Shading::Smooth;
-      else return bad("expected flat or smooth");
+      if (v == "flat")
+        o.draw.shading = Shading::Flat;
+      else if (v == "smooth")
+        o.draw.shading = Shading::Smooth;
+      else
+        return bad("expected flat or smooth");
       o.draw.forceShading = true;
       ++i;
     } else if (a == "--wireframe") {
@@ -187,7 +200,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
       o.materials.ditheredTextures = true;
     } else if (a == "--opacity") {
       if (!needs("a number from 0 to 1")) return false;
-      if (!number(value, 0.0, 1.0, &o.materials.opacity)) return bad("expected a number from 0 to 1");
+      if (!number(value, 0.0, 1.0, &o.materials.opacity))
+        return bad("expected a number from 0 to 1");
       ++i;
     } else {
       *error = "unknown argument " + a;

@@ -120,11 +120,13 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
                options.frames, options.frames == 1 ? "" : "s", options.width, options.height,
                seconds, fps, millions(seconds > 0 ? double(counts.triangles) / seconds : 0).c_str(),
                millions(seconds > 0 ? pixels / seconds : 0).c_str());
-  std::fprintf(out, "%lld triangles in %lld primitives; %lld polygons clipped, %lld culled, %lld rejected\n",
-               static_cast<long long>(counts.triangles), static_cast<long long>(counts.primitives),
-               static_cast<long long>(counts.clipped), static_cast<long long>(counts.culled),
-               static_cast<long long>(counts.rejected));
-  std::fprintf(out, "wrote %s\n", numbered ? options.out.c_str() : framePath(options.out, 0).c_str());
+  std::fprintf(
+      out, "%lld triangles in %lld primitives; %lld polygons clipped, %lld culled, %lld rejected\n",
+      static_cast<long long>(counts.triangles), static_cast<long long>(counts.primitives),
+      static_cast<long long>(counts.clipped), static_cast<long long>(counts.culled),
+      static_cast<long long>(counts.rejected));
+  std::fprintf(out, "wrote %s\n",
+               numbered ? options.out.c_str() : framePath(options.out, 0).c_str());
   return 0;
 }
 

@@ -49,13 +49,15 @@ bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrid
     // correction when only the linear handlers draw.
     auto drawsBoth = [&](uint8_t flags) {
       const bool screenDoor = m.record.opacity < 255;
-      const int slots[2] = {screenDoor ? kSlotDrawTexturedFlatScreenDoor : kSlotDrawTexturedFlat,
-                            screenDoor ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedSmooth};
+      const int slots[2] = {
+          screenDoor ? kSlotDrawTexturedFlatScreenDoor : kSlotDrawTexturedFlat,
+          screenDoor ? kSlotDrawTexturedSmoothScreenDoor : kSlotDrawTexturedSmooth};
       for (int slot : slots) {
         const auto key = std::make_tuple(slot, flags);
         const auto known = draws.find(key);
-        const bool works = known != draws.end() ? known->second
-                                                : (draws[key] = drawsTextured(device, slot, flags, projection));
+        const bool works = known != draws.end()
+                               ? known->second
+                               : (draws[key] = drawsTextured(device, slot, flags, projection));
         if (!works) return false;
       }
       return true;
@@ -65,11 +67,13 @@ bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrid
     const uint8_t linear = static_cast<uint8_t>(flags & ~kRenderPerspective);
     if ((flags & kRenderPerspective) && drawsBoth(linear)) {
       scene.warnings.push_back("material " + m.name +
-                               ": the driver does not draw perspective-correct textures yet; drawn with linear texturing");
+                               ": the driver does not draw perspective-correct textures yet; drawn "
+                               "with linear texturing");
       m.record.renderFlags = linear;
       continue;
     }
-    scene.warnings.push_back("material " + m.name + ": the driver does not draw its texturing yet; drawn untextured");
+    scene.warnings.push_back("material " + m.name +
+                             ": the driver does not draw its texturing yet; drawn untextured");
     m.textured = false;
   }
   return true;
@@ -90,7 +94,8 @@ Camera orbitCamera(const Camera& camera, int frame, int frames) {
   Camera turned = camera;
   const Vec3 offset = camera.eye - camera.target;
   const float c = std::cos(angle), s = std::sin(angle);
-  turned.eye = camera.target + Vec3{offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c};
+  turned.eye =
+      camera.target + Vec3{offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c};
   return turned;
 }
 

@@ -55,9 +55,8 @@ TEST(ClipPolygon, APolygonCrossingEachPlaneKeepsOnlyCornersInsideTheVolume) {
     const ViewVolume volume{c.parallel, kNear, kFar};
     const float s = c.parallel ? 0.1f : 1.0f;  // parallel x, y are 0 to 1
     // Lights 0 inside, 65536 at the outside corner, to see the interpolation.
-    std::vector<ClipVertex> polygon = {{3.0f * s, 3.0f * s, 10.0f, 0, 0, 0},
-                                       {6.0f * s, 4.0f * s, 12.0f, 0, 0, 0},
-                                       c.outside};
+    std::vector<ClipVertex> polygon = {
+        {3.0f * s, 3.0f * s, 10.0f, 0, 0, 0}, {6.0f * s, 4.0f * s, 12.0f, 0, 0, 0}, c.outside};
     polygon[2].light = 65536.0f;
     ASSERT_FALSE(insideVolume(polygon[2], volume));
     std::vector<ClipVertex> scratch;
@@ -80,17 +79,19 @@ TEST(ClipPolygon, APolygonWhollyOutsideOrAcrossTheWholeVolumeComesOutRight) {
   const ViewVolume volume{false, kNear, kFar};
   std::vector<ClipVertex> scratch;
   // Behind the camera: nothing is left.
-  std::vector<ClipVertex> behind = {
-      {0, 0, -5, 0, 0, 0}, {1, 0, -5, 0, 0, 0}, {0, 1, -6, 0, 0, 0}};
+  std::vector<ClipVertex> behind = {{0, 0, -5, 0, 0, 0}, {1, 0, -5, 0, 0, 0}, {0, 1, -6, 0, 0, 0}};
   zhost::clipPolygon(behind, volume, scratch);
   EXPECT_TRUE(behind.empty());
   // A floor-like quad reaching past every side, in front of and behind the
   // eye: what remains lies inside, with corners on the side planes.
-  std::vector<ClipVertex> floor = {
-      {-100, 8, -20, 0, 0, 0}, {-100, 8, 100, 0, 0, 0}, {100, 8, 100, 0, 0, 0}, {100, 8, -20, 0, 0, 0}};
+  std::vector<ClipVertex> floor = {{-100, 8, -20, 0, 0, 0},
+                                   {-100, 8, 100, 0, 0, 0},
+                                   {100, 8, 100, 0, 0, 0},
+                                   {100, 8, -20, 0, 0, 0}};
   zhost::clipPolygon(floor, volume, scratch);
   ASSERT_GE(floor.size(), 3u);
-  for (const ClipVertex& p : floor) EXPECT_TRUE(insideVolume(p, volume)) << p.x << ", " << p.y << ", " << p.z;
+  for (const ClipVertex& p : floor)
+    EXPECT_TRUE(insideVolume(p, volume)) << p.x << ", " << p.y << ", " << p.z;
 }
 
 VertexRecord corner(float x, float y, float z) {
@@ -110,14 +111,21 @@ TEST(CameraFacing, TheWindingSeenOnTheScreenDecidesTheSide) {
     VertexRecord a, b, c;
     Facing facing;
   } cases[] = {
-      {"perspective, counter-clockwise", false, corner(1, 1, 2), corner(1, 3, 4), corner(3, 3, 4), Facing::Front},
-      {"perspective, clockwise", false, corner(1, 1, 2), corner(3, 3, 4), corner(1, 3, 4), Facing::Back},
-      {"perspective, edge on", false, corner(1, 1, 2), corner(2, 2, 4), corner(3, 3, 6), Facing::Degenerate},
+      {"perspective, counter-clockwise", false, corner(1, 1, 2), corner(1, 3, 4), corner(3, 3, 4),
+       Facing::Front},
+      {"perspective, clockwise", false, corner(1, 1, 2), corner(3, 3, 4), corner(1, 3, 4),
+       Facing::Back},
+      {"perspective, edge on", false, corner(1, 1, 2), corner(2, 2, 4), corner(3, 3, 6),
+       Facing::Degenerate},
       // Tilted steeply away, yet counter-clockwise as seen.
-      {"perspective, steep", false, corner(1, 1, 2), corner(10, 40, 50), corner(30, 40, 50), Facing::Front},
-      {"parallel, counter-clockwise", true, corner(0.1f, 0.1f, 5), corner(0.1f, 0.9f, 9), corner(0.9f, 0.9f, 2), Facing::Front},
-      {"parallel, clockwise", true, corner(0.1f, 0.1f, 5), corner(0.9f, 0.9f, 2), corner(0.1f, 0.9f, 9), Facing::Back},
-      {"parallel, edge on", true, corner(0.5f, 0.1f, 5), corner(0.5f, 0.5f, 9), corner(0.5f, 0.9f, 2), Facing::Degenerate},
+      {"perspective, steep", false, corner(1, 1, 2), corner(10, 40, 50), corner(30, 40, 50),
+       Facing::Front},
+      {"parallel, counter-clockwise", true, corner(0.1f, 0.1f, 5), corner(0.1f, 0.9f, 9),
+       corner(0.9f, 0.9f, 2), Facing::Front},
+      {"parallel, clockwise", true, corner(0.1f, 0.1f, 5), corner(0.9f, 0.9f, 2),
+       corner(0.1f, 0.9f, 9), Facing::Back},
+      {"parallel, edge on", true, corner(0.5f, 0.1f, 5), corner(0.5f, 0.5f, 9),
+       corner(0.5f, 0.9f, 2), Facing::Degenerate},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

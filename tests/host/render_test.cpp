@@ -65,8 +65,8 @@ TEST_F(RenderProgram, TheBuiltInSceneRendersAndItsFloorCarriesTheTileColours) {
   EXPECT_GT(distinctColours(picture), 40u);
   const size_t floorWarning = result.out.find("floor tiles");
   if (floorWarning != std::string::npos &&
-      result.out.substr(floorWarning, result.out.find('\n', floorWarning) - floorWarning).find("untextured") !=
-          std::string::npos) {
+      result.out.substr(floorWarning, result.out.find('\n', floorWarning) - floorWarning)
+              .find("untextured") != std::string::npos) {
     GTEST_SKIP() << "the driver does not texture the floor yet:\n" << result.out;
   }
   // The bottom rows show only floor: both the terracotta and the cream tiles.
@@ -96,7 +96,10 @@ TEST_F(RenderProgram, FramesOrbitTheCameraAndAreNumberedInTheOutputPath) {
 
 TEST_F(RenderProgram, ModelFilesOfSeveralFormatsLoadAndRender) {
   const char* models[] = {
-      "OBJ/spider.obj",    "PLY/Wuson.ply", "STL/Spider_binary.stl", "3DS/test1.3ds",
+      "OBJ/spider.obj",
+      "PLY/Wuson.ply",
+      "STL/Spider_binary.stl",
+      "3DS/test1.3ds",
       "glTF2/BoxTexcoords-glTF/boxTexcoords.gltf",
   };
   for (const char* model : models) {
@@ -123,7 +126,8 @@ TEST_F(RenderProgram, TexturesAreLookedForBesideTheModelAndInTextureFolders) {
   fs::copy_file(kModels / "OBJ/spider.obj", scratch_ / "spider.obj");
   fs::copy_file(kModels / "OBJ/spider.mtl", scratch_ / "spider.mtl");
   const fs::path out = scratch_ / "spider.png";
-  const std::string base = "--size 160x120 --scene " + quoted(scratch_ / "spider.obj") + " --out " + quoted(out);
+  const std::string base =
+      "--size 160x120 --scene " + quoted(scratch_ / "spider.obj") + " --out " + quoted(out);
   const Outcome alone = render(base);
   ASSERT_EQ(alone.status, 0) << alone.out;
   EXPECT_NE(alone.out.find("SpiderTex.jpg (material HLeibTex) is not beside the model"),
@@ -137,7 +141,8 @@ TEST_F(RenderProgram, TexturesAreLookedForBesideTheModelAndInTextureFolders) {
   std::ofstream(scratch_ / "SpiderTex.jpg") << "not a picture";
   const Outcome broken = render(base);
   ASSERT_EQ(broken.status, 0) << broken.out;
-  EXPECT_NE(broken.out.find("SpiderTex.jpg: cannot read the image"), std::string::npos) << broken.out;
+  EXPECT_NE(broken.out.find("SpiderTex.jpg: cannot read the image"), std::string::npos)
+      << broken.out;
 }
 
 TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) {
@@ -200,7 +205,8 @@ TEST_F(RenderProgram, TheSimulatedMachineAndTheDriverOptionsReachTheDevice) {
   }
   // Shown stretched: the window and the picture are the stretch size.
   Picture picture;
-  ASSERT_EQ(render("--size 160x120 --stretch 320x240 --out " + quoted(scratch_ / "s.png")).status, 0);
+  ASSERT_EQ(render("--size 160x120 --stretch 320x240 --out " + quoted(scratch_ / "s.png")).status,
+            0);
   ASSERT_TRUE(program_run::readPng(scratch_ / "s.png", &picture));
   EXPECT_EQ(picture.width, 320);
   EXPECT_EQ(picture.height, 240);
@@ -223,7 +229,8 @@ TEST_F(RenderProgram, TheGalleryHasATilePerOperationAndHandler) {
     EXPECT_NE(dark, band);
     int shape = 0;
     for (int y = y0 + 14; y < y0 + 132; ++y) {
-      for (int x = x0; x < x0 + 176; ++x) shape += picture.at(x, y) != dark && picture.at(x, y) != band;
+      for (int x = x0; x < x0 + 176; ++x)
+        shape += picture.at(x, y) != dark && picture.at(x, y) != band;
     }
     EXPECT_GT(shape, 150);
   }
