@@ -73,10 +73,13 @@ bool embeddedPicture(const aiScene* model, const std::string& name, RgbImage* pi
   return true;
 }
 
-Material materialOf(const aiMaterial* source, const aiScene* model, const fs::path& modelDir,
-                    const std::vector<std::string>& dirs, Scene* scene,
-                    std::map<std::string, const Texture*>* loaded) {
-  Material m;
+// The material, with its texture when the model names one. A texture that
+// cannot be found is a warning; one that is found but cannot be read is bad
+// input: false with `error`.
+bool materialOf(const aiMaterial* source, const aiScene* model, const fs::path& modelDir,
+                const std::vector<std::string>& dirs, Scene* scene,
+                std::map<std::string, const Texture*>* loaded, Material* out, std::string* error) {
+  Material& m = *out;
   aiString name;
   if (source->Get(AI_MATKEY_NAME, name) == AI_SUCCESS) m.name = name.C_Str();
   aiColor4D colour(0.8f, 0.8f, 0.8f, 1.0f);
@@ -98,27 +101,33 @@ Material materialOf(const aiMaterial* source, const aiScene* model, const fs::pa
   aiString file;
   if (source->GetTexture(aiTextureType_BASE_COLOR, 0, &file) != AI_SUCCESS &&
       source->GetTexture(aiTextureType_DIFFUSE, 0, &file) != AI_SUCCESS) {
-    return m;
+    return true;
   }
   const std::string textureName = file.C_Str();
   m.textureName = textureName;
-  if (textureName.empty()) return m;
+  if (textureName.empty()) return true;
   const auto known = loaded->find(textureName);
   if (known != loaded->end()) {
     m.texture = known->second;
-    return m;
+    return true;
   }
   RgbImage picture;
   std::string why;
   bool have = embeddedPicture(model, textureName, &picture, &why);
+  bool missing = false;
   if (!have && why.empty()) {
     const fs::path where = findTexture(textureName, modelDir, dirs);
     if (where.empty()) {
+      missing = true;
       why = "texture " + textureName + " (material " + m.name +
             ") is not beside the model nor in any --texture-dir";
     } else {
       have = loadImageFile(where.string(), &picture, &why);
     }
+  }
+  if (!have && !missing) {
+    *error = why;
+    return false;
   }
   const Texture* texture = nullptr;
   if (have) {
@@ -128,15 +137,20 @@ Material materialOf(const aiMaterial* source, const aiScene* model, const fs::pa
   }
   (*loaded)[textureName] = texture;
   m.texture = texture;
-  return m;
+  return true;
 }
 
 }  // namespace
 
 bool importModel(const std::string& path, const std::vector<std::string>& textureDirs, Scene* scene,
                  std::string* error) {
-  if (!isFile(path)) {
+  std::error_code missing;
+  if (!fs::exists(path, missing)) {
     *error = path + ": no such file";
+    return false;
+  }
+  if (!isFile(path)) {
+    *error = path + ": not a model file (a folder or a device)";
     return false;
   }
   Assimp::Importer importer;
@@ -153,8 +167,12 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
   std::map<std::string, const Texture*> loaded;
   const uint32_t base = static_cast<uint32_t>(scene->materials.size());
   for (unsigned i = 0; i < model->mNumMaterials; ++i) {
-    scene->addMaterial(
-        materialOf(model->mMaterials[i], model, modelDir, textureDirs, scene, &loaded));
+    Material material;
+    if (!materialOf(model->mMaterials[i], model, modelDir, textureDirs, scene, &loaded, &material,
+                    error)) {
+      return false;
+    }
+    scene->addMaterial(std::move(material));
   }
   if (model->mNumMaterials == 0) scene->addMaterial(Material{});
   size_t faces = 0;

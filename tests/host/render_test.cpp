@@ -137,12 +137,14 @@ TEST_F(RenderProgram, TexturesAreLookedForBesideTheModelAndInTextureFolders) {
                                " --texture-dir " + quoted(kModels / "OBJ"));
   ASSERT_EQ(found.status, 0) << found.out;
   EXPECT_EQ(found.out.find("not beside the model"), std::string::npos) << found.out;
-  // A texture file that is not an image is named too.
+  // A texture file that is there but is not a picture is bad input.
   std::ofstream(scratch_ / "SpiderTex.jpg") << "not a picture";
+  fs::remove(out);
   const Outcome broken = render(base);
-  ASSERT_EQ(broken.status, 0) << broken.out;
+  EXPECT_EQ(broken.status, 2) << broken.out;
   EXPECT_NE(broken.out.find("SpiderTex.jpg: cannot read the image"), std::string::npos)
       << broken.out;
+  EXPECT_FALSE(fs::exists(out)) << "nothing is rendered from bad input";
 }
 
 TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) {
@@ -155,7 +157,7 @@ TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) 
       {"--scene " + quoted(scratch_ / "missing.obj"), "missing.obj: no such file"},
       {"--scene " + quoted(scratch_ / "broken.ply"), "broken.ply: cannot read the model"},
       {"--scene " + quoted(scratch_ / "empty.obj"), "empty.obj: "},
-      {"--scene " + quoted(scratch_), "no such file"},
+      {"--scene " + quoted(scratch_), "not a model file"},
       {"--frobnicate", "unknown argument --frobnicate"},
       {"--size 0x480", "--size 0x480: expected WxH"},
       {"--size 640", "--size 640: expected WxH"},
