@@ -1,0 +1,148 @@
+// A frame of our host library through the real driver library: which
+// polygons are drawn, clipped, culled or rejected, and what reaches the
+// raster.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/lib/host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+std::string driverLibrary() {
+  if (const char* build = std::getenv("ZADI_BUILD_DIR")) {
+    return (fs::path(build) / "lib" / "libZADI8Z20.so").string();
+  }
+  std::error_code error;
+  return (fs::canonical("/proc/self/exe", error).parent_path().parent_path() / "lib" /
+          "libZADI8Z20.so")
+      .string();
+}
+
+// A square of side 2 around `centre`, in the plane facing -z (toward a
+// camera on the -z side), or facing away when `away`.
+zhost::Mesh square(zhost::Vec3 centre, bool away) {
+  zhost::Mesh mesh;
+  const zhost::Vec3 n = {0, 0, away ? 1.0f : -1.0f};
+  const uint32_t a = mesh.addVertex(centre + zhost::Vec3{-1, -1, 0}, n);
+  const uint32_t b = mesh.addVertex(centre + zhost::Vec3{1, -1, 0}, n);
+  const uint32_t c = mesh.addVertex(centre + zhost::Vec3{1, 1, 0}, n);
+  const uint32_t d = mesh.addVertex(centre + zhost::Vec3{-1, 1, 0}, n);
+  if (away) {
+    mesh.addFace({a, d, c, b}, 0);
+  } else {
+    mesh.addFace({a, b, c, d}, 0);
+  }
+  return mesh;
+}
+
+// A floor under the camera reaching behind it: it crosses the near plane.
+zhost::Mesh floorUnderfoot() {
+  zhost::Mesh mesh;
+  const uint32_t a = mesh.addVertex({-3, -1, -8}, {0, 1, 0});
+  const uint32_t b = mesh.addVertex({3, -1, -8}, {0, 1, 0});
+  const uint32_t c = mesh.addVertex({3, -1, 6}, {0, 1, 0});
+  const uint32_t d = mesh.addVertex({-3, -1, 6}, {0, 1, 0});
+  mesh.addFace({a, b, c, d}, 0);  // counter-clockwise seen from above
+  return mesh;
+}
+
+class HostFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zhost::setUpMachine(zhost::Machine{});
+    std::string error;
+    ASSERT_TRUE(device_.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
+    raster_ = std::make_unique<zhost::Raster>(device_, kWidth, kHeight);
+    ASSERT_TRUE(raster_->ok());
+    // The palette holds the ramp of the one colour drawn.
+    zhost::Material orange;
+    orange.colour = {1, 0.5f, 0.2f};
+    scene_.addMaterial(orange);
+    ASSERT_TRUE(zhost::prepareScene(device_, scene_, zhost::MaterialOverrides{}, &error)) << error;
+    raster_->setClearColour({0, 0, 0});
+    camera_.eye = {0, 0, -5};
+    camera_.target = {0, 0, 0};
+    camera_.nearZ = 1.0f;
+    camera_.farZ = 40.0f;
+  }
+  void TearDown() override { raster_.reset(); }
+
+  // Pixels that differ from the clear colour.
+  int drawnPixels() {
+    const Image* image = raster_->record()->image;
+    const uint8_t clear = image->pixels[0];
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      const uint8_t* row = image->pixels + static_cast<intptr_t>(y) * image->stride;
+      for (int x = 0; x < kWidth; ++x) drawn += row[x] != clear;
+    }
+    return drawn;
+  }
+
+  zhost::Device device_;
+  zhost::Scene scene_;
+  std::unique_ptr<zhost::Raster> raster_;
+  zhost::Camera camera_;
+};
+
+TEST_F(HostFrame, PolygonsAreAcceptedClippedCulledOrRejectedAsTheyLie) {
+  const struct {
+    const char* name;
+    zhost::Mesh mesh;
+    bool twoSided;
+    bool parallel;
+    int64_t primitives, clipped, culled, rejected;
+    bool drawn;
+  } cases[] = {
+      {"in front, facing the camera", square({0, 0, 0}, false), false, false, 1, 0, 0, 0, true},
+      {"facing away, one-sided", square({0, 0, 0}, true), false, false, 0, 0, 1, 0, false},
+      {"facing away, two-sided", square({0, 0, 0}, true), true, false, 1, 0, 0, 0, true},
+      {"across the left edge", square({-2.6f, 0, 0}, false), false, false, 1, 1, 0, 0, true},
+      {"across the near plane", floorUnderfoot(), false, false, 1, 1, 0, 0, true},
+      {"behind the camera", square({0, 0, -9}, true), false, false, 0, 0, 0, 1, false},
+      {"beyond the far plane", square({0, 0, 60}, false), false, false, 0, 0, 0, 1, false},
+      {"parallel, in front", square({0, 0, 0}, false), false, true, 1, 0, 0, 0, true},
+      {"parallel, across the top", square({0, 3.2f, 0}, false), false, true, 1, 1, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<zhost::Material> materials = scene_.materials;
+    materials[0].twoSided = c.twoSided;
+    materials[0].prepare(device_, false);
+    zhost::Camera camera = camera_;
+    camera.parallel = c.parallel;
+    camera.viewWidth = 8.0f;
+    zhost::Frame frame(device_, *raster_);
+    frame.setCamera(camera);
+    frame.begin();
+    frame.draw(c.mesh, zhost::Mat4{}, materials);
+    EXPECT_EQ(frame.counts().primitives, c.primitives);
+    EXPECT_EQ(frame.counts().clipped, c.clipped);
+    EXPECT_EQ(frame.counts().culled, c.culled);
+    EXPECT_EQ(frame.counts().rejected, c.rejected);
+    EXPECT_EQ(drawnPixels() > 0, c.drawn);
+  }
+}
+
+TEST_F(HostFrame, APolygonClippedAtTheLeftEdgeFillsUpToTheEdge) {
+  // Half the square lies left of the view: what is drawn starts at column 0.
+  zhost::Frame frame(device_, *raster_);
+  frame.setCamera(camera_);
+  frame.begin();
+  frame.draw(square({-2.6f, 0, 0}, false), zhost::Mat4{}, scene_.materials);
+  const Image* image = raster_->record()->image;
+  const uint8_t* middle = image->pixels + static_cast<intptr_t>(kHeight / 2) * image->stride;
+  EXPECT_NE(middle[0], image->pixels[0]) << "column 0 of the middle row is covered";
+  EXPECT_EQ(middle[kWidth - 1], image->pixels[0]) << "the right edge is not";
+}
+
+}  // namespace
