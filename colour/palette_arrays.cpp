@@ -4,7 +4,7 @@
 #include "colour/gamma.h"
 #include "colour/palette.h"
 #include "driver/state.h"
-#include "platform/win32.h"
+#include "platform/win32_api.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "colour/palette.h"
 #include "colour/shade.h"
 #include "driver/state.h"
-#include "platform/win32.h"
+#include "platform/win32_api.h"
 
 int32_t setPaletteEntries(int32_t start, int32_t count, uint8_t* records) {
   // An empty change is the host's way of asking for fresh shade tables.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "driver/records.h"
-#include "platform/win32.h"
+#include "platform/win32_api.h"
 
 // 0 unsupported, 1 Windows NT, 2 Windows 95, 3 Win32s, from GetVersion.
 int32_t versionClassOf(DWORD version);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/win32.h"
+#include "platform/win32_api.h"
 
 struct Raster;
 struct Image;

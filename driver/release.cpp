@@ -5,7 +5,7 @@
 #include "driver/state.h"
 #include "driver/wing_binding.h"
 #include "perspective/perspective_tables.h"
-#include "platform/win32.h"
+#include "platform/win32_api.h"
 #include "raster/zbuffer.h"
 
 namespace {

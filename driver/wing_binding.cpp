@@ -1,7 +1,7 @@
 #include "driver/wing_binding.h"
 
 #include "driver/state.h"
-#include "platform/win32.h"
+#include "platform/win32_api.h"
 
 namespace {
 

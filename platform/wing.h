@@ -3,7 +3,7 @@
 #ifndef ZADI_PLATFORM_WING_H
 #define ZADI_PLATFORM_WING_H
 
-#include "platform/win32.h"
+#include "platform/win32_api.h"
 
 typedef HDC(WINAPI* WinGCreateDCFn)(void);
 typedef BOOL(WINAPI* WinGRecommendDIBFormatFn)(BITMAPINFO* format);

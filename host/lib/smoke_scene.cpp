@@ -1,0 +1,214 @@
+#include "host/lib/smoke_scene.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "driver/codes.h"
+
+namespace {
+
+constexpr int32_t level(int32_t shadeLevel) { return shadeLevel << 16; }
+
+int32_t colourWord(DeviceRecord* device, float red, float green, float blue) {
+  float rgb[3] = {red, green, blue};
+  return device->deviceControl(kControlColourWord, 0, rgb, static_cast<int32_t>(sizeof rgb));
+}
+
+struct Corner {
+  int32_t x, y;
+  int32_t light;  // 16.16 shade level, for smooth shading
+};
+
+// A host polygon: its vertices in raster pixels at one camera depth (more
+// negative is nearer), projected by transformVertices, and its material.
+class ScenePolygon {
+ public:
+  ScenePolygon(DeviceRecord* device, Raster* raster, std::initializer_list<Corner> corners,
+               float cameraZ, int32_t colour, int32_t light)
+      : vertices_(corners.size()) {
+    size_t k = 0;
+    for (const Corner& c : corners) {
+      VertexRecord& v = vertices_[k++];
+      v.modelX = static_cast<float>(c.x);
+      v.modelY = static_cast<float>(c.y);
+      v.modelZ = cameraZ;
+      v.light = c.light;
+    }
+    material_.colour = colour;
+    material_.opacity = 255;
+    storage_.assign((polygonRecordSize(static_cast<int>(vertices_.size())) + 3) / 4, 0);
+    PolygonRecord* polygon = record();
+    polygon->material = &material_;
+    polygon->light = light;
+    polygon->vertexCount = static_cast<uint8_t>(vertices_.size());
+    for (size_t i = 0; i < vertices_.size(); ++i) polygonVertices(polygon)[i] = &vertices_[i];
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device->transformVertices(vertices_.data(), static_cast<int32_t>(vertices_.size()), identity,
+                              raster, 0);
+  }
+  PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage_.data()); }
+
+ private:
+  std::vector<VertexRecord> vertices_;
+  MaterialRecord material_{};
+  std::vector<uint32_t> storage_;
+};
+
+}  // namespace
+
+uint32_t SmokePicture::colourAt(int32_t x, int32_t y) const {
+  const uint8_t index = indices[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                static_cast<size_t>(x)];
+  const uint8_t* rgb = palette + 3 * index;
+  return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+}
+
+bool readDevicePalette(DeviceRecord* device, uint8_t* rgb) {
+  uint8_t records[256 * 4];
+  if (device->getPaletteEntries(0, 256, records) != 1) return false;
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = records[4 * i + c];
+  }
+  return true;
+}
+
+int drawSmokeScene(DeviceRecord* device, Raster* raster) {
+  // Entries 10 to 225: six levels of each component; 226 to 245: greys.
+  uint8_t records[236 * 4] = {};
+  for (int i = 0; i < 216; ++i) {
+    records[4 * i] = static_cast<uint8_t>(51 * (i / 36));
+    records[4 * i + 1] = static_cast<uint8_t>(51 * (i / 6 % 6));
+    records[4 * i + 2] = static_cast<uint8_t>(51 * (i % 6));
+  }
+  for (int i = 0; i < 20; ++i) {
+    const uint8_t grey = static_cast<uint8_t>(12 * i + 8);
+    records[4 * (216 + i)] = records[4 * (216 + i) + 1] = records[4 * (216 + i) + 2] = grey;
+  }
+  device->setPaletteEntries(10, 236, records);
+
+  raster->windowX = kSmokeWindowX;
+  raster->windowY = kSmokeWindowY;
+  raster->projection = 2;  // parallel: one pixel per unit, depth = -camera z
+  raster->scaleX = raster->scaleY = 65536.0f;
+  raster->depthOrigin = 0.0f;
+  raster->depthScale = 1.0f;
+
+  // The clear colour as a device colour; paletteChanged finds its index.
+  const int32_t background[3] = {0x1000, 0x1800, 0x3800};
+  raster->colourValue = static_cast<int32_t>(device->colourToPixel(background));
+  device->paletteChanged(raster);
+
+  device->renderBegin(raster, 0);
+  PixelRect all = {0, 0, kSmokeWidth, kSmokeHeight};
+  device->fillRect(raster, &all);
+  device->clearDepthRect(&all);
+
+  const int32_t orange = colourWord(device, 1.0f, 0.5f, 0.1f);
+  const int32_t green = colourWord(device, 0.2f, 0.8f, 0.3f);
+  const int32_t blue = colourWord(device, 0.2f, 0.4f, 1.0f);
+  const int32_t red = colourWord(device, 1.0f, 0.2f, 0.2f);
+  const int32_t white = colourWord(device, 1.0f, 1.0f, 1.0f);
+
+  // Corners run counter-clockwise on the screen (y grows downward).
+  ScenePolygon flat(device, raster, {{2, 2, 0}, {2, 30, 0}, {38, 30, 0}, {38, 2, 0}}, -10.0f,
+                    orange, level(20));
+  ScenePolygon smooth(device, raster,
+                      {{64, 2, level(31)}, {44, 30, level(4)}, {84, 30, level(18)}}, -10.0f,
+                      green, 0);
+  // The nearer quad is drawn first: the farther one shows only around it.
+  ScenePolygon nearer(device, raster, {{4, 36, 0}, {4, 58, 0}, {40, 58, 0}, {40, 36, 0}},
+                      -200.0f, blue, level(24));
+  ScenePolygon farther(device, raster,
+                       {{20, 40, level(28)}, {20, 62, level(6)}, {60, 62, level(12)},
+                        {60, 40, level(30)}},
+                       -50.0f, red, 0);
+  ScenePolygon line(device, raster, {{66, 36, 0}, {95, 62, 0}, {124, 36, 0}}, -10.0f, white,
+                    level(31));
+
+  int drawn = 0;
+  const std::pair<PrimitiveFn, ScenePolygon*> calls[] = {
+      {device->plainPrimitives[kSlotDrawPolygonFlat], &flat},
+      {device->plainPrimitives[kSlotDrawPolygonSmooth], &smooth},
+      {device->depthPrimitives[kSlotDrawPolygonFlat], &nearer},
+      {device->depthPrimitives[kSlotDrawPolygonSmooth], &farther},
+      {device->depthPrimitives[kSlotDrawPolylineFlat], &line},
+  };
+  for (const auto& call : calls) {
+    call.first(call.second->record(), 0);
+    ++drawn;
+  }
+  return drawn;
+}
+
+bool captureSmokePicture(DeviceRecord* device, const Raster* raster, SmokePicture* picture) {
+  const Image* image = raster->image;
+  if (!image || !image->pixels || image->imageDepth != 8) return false;
+  picture->width = raster->width;
+  picture->height = raster->height;
+  picture->indices.assign(static_cast<size_t>(raster->width) * static_cast<size_t>(raster->height),
+                          0);
+  for (int32_t y = 0; y < raster->height; ++y) {
+    const uint8_t* row = image->pixels + static_cast<ptrdiff_t>(y) * image->stride;
+    for (int32_t x = 0; x < raster->width; ++x) {
+      picture->indices[static_cast<size_t>(y) * static_cast<size_t>(raster->width) +
+                       static_cast<size_t>(x)] = row[x];
+    }
+  }
+  return readDevicePalette(device, picture->palette);
+}
+
+namespace {
+void writePalette(FILE* file, const uint8_t* rgb) {
+  for (int i = 0; i < 256; ++i) {
+    std::fprintf(file, "%d %d %d\n", rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+  }
+}
+}  // namespace
+
+bool writeSmokePicture(const char* path, const SmokePicture& picture) {
+  FILE* file = std::fopen(path, "w");
+  if (!file) return false;
+  std::fprintf(file, "zadi-smoke-reference %d %d\n", static_cast<int>(picture.width),
+               static_cast<int>(picture.height));
+  writePalette(file, picture.openPalette);
+  writePalette(file, picture.palette);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    for (int32_t x = 0; x < picture.width; ++x) {
+      std::fprintf(file, x + 1 < picture.width ? "%d " : "%d\n",
+                   picture.indices[static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
+                                   static_cast<size_t>(x)]);
+    }
+  }
+  return std::fclose(file) == 0;
+}
+
+namespace {
+// One decimal byte from the file; false on anything else.
+bool readByte(FILE* file, uint8_t* out) {
+  int value = -1;
+  if (std::fscanf(file, "%d", &value) != 1 || value < 0 || value > 255) return false;
+  *out = static_cast<uint8_t>(value);
+  return true;
+}
+}  // namespace
+
+bool readSmokePicture(const char* path, SmokePicture* picture) {
+  FILE* file = std::fopen(path, "r");
+  if (!file) return false;
+  int width = 0, height = 0;
+  bool ok = std::fscanf(file, "zadi-smoke-reference %d %d", &width, &height) == 2 &&
+            width > 0 && width <= 4096 && height > 0 && height <= 4096;
+  if (ok) {
+    picture->width = width;
+    picture->height = height;
+    for (int i = 0; ok && i < 256 * 3; ++i) ok = readByte(file, &picture->openPalette[i]);
+    for (int i = 0; ok && i < 256 * 3; ++i) ok = readByte(file, &picture->palette[i]);
+    picture->indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (size_t i = 0; ok && i < picture->indices.size(); ++i) {
+      ok = readByte(file, &picture->indices[i]);
+    }
+  }
+  std::fclose(file);
+  return ok;
+}
