@@ -44,8 +44,15 @@ struct World {
   HWND window = nullptr;
   HDC windowDc = nullptr;
   std::vector<uint8_t> sourcePixels;
+  uint8_t sourcePalette[256 * 3] = {};
   Image source = {};
   Image destination = {};
+  int32_t convertFlags = 0;
+  HDC memoryDc = nullptr;
+  HBITMAP bitmap = nullptr;
+  int32_t readFlags = 0;
+  Image image = {};  // what readBitmap fills
+  uint8_t imagePalette[256 * 3] = {};
 
   DeviceRecord& device() { return *host.device(); }
 };
@@ -56,27 +63,31 @@ struct Fault {
   std::string function;
 };
 
+constexpr int kEvery = INT32_MAX;
+
 // A row of the sweep. `run` gives the operation's result (for matchColour and
 // paletteChanged, 1 when the entry it chose is a nearest one, else 0).
-// `goodResult` is what it gives without a failure; a failing allocation makes
-// it give 0 when `allocationFailureFails`, and a failing `reportedCall` makes
-// it give 0; any other failure changes nothing it answers. `verify` checks
-// what else the failure leaves.
+// `goodResult` is what it gives without a failure. A failure of one of its
+// first `failingAllocations` allocations (kEvery: of any) makes it give 0, and
+// so does a failure of any call named in `reportedCalls`; any other failure
+// changes nothing it answers (the allocations past the first ones are the
+// colour matcher's splits, which fall back on the unsplit leaf). `verify`
+// checks what else the failure leaves.
 struct Row {
   const char* name;
   const Machine* machine;
   void (*prepare)(World&);
   int32_t (*run)(World&);
   int32_t goodResult;
-  bool allocationFailureFails;
-  const char* reportedCall;
-  void (*verify)(World&, const Fault&);
+  int failingAllocations;
+  std::vector<std::string> reportedCalls;
+  void (*verify)(World&, const Fault&, bool reported);
 };
 
 // --- what the rows do ---------------------------------------------------------
 
 void nothingToPrepare(World&) {}
-void nothingToVerify(World&, const Fault&) {}
+void nothingToVerify(World&, const Fault&, bool) {}
 
 constexpr int32_t kRasterSize = 32;
 
@@ -112,8 +123,8 @@ void depthOffWithRaster(World& w) {
 
 int32_t depthOn(World& w) { return w.host.control(kControlDepthBuffering, 1); }
 
-void depthStaysOffWhenRefused(World& w, const Fault& fault) {
-  if (fault.kind != Fault::kAllocation) return;
+void depthStaysOffWhenRefused(World& w, const Fault&, bool reported) {
+  if (!reported) return;
   EXPECT_EQ(driverState.zBufferEnabled, 0);
   EXPECT_EQ(driverState.zBuffer, nullptr);
   int32_t enabled = -1;
@@ -151,7 +162,7 @@ std::vector<uint8_t> gCleanTables;
 // matchColour row checks that it is a nearest one), and the rest of the tables
 // come out as without the failure. Only without the first block, the tree's
 // root, has the matcher no candidates, and then every entry is 255.
-void tablesAsWithoutFailure(World&, const Fault& fault) {
+void tablesAsWithoutFailure(World&, const Fault& fault, bool) {
   if (fault.kind == Fault::kNone) {
     gCleanTables = shadeTables();
     return;
@@ -168,13 +179,13 @@ void tablesAsWithoutFailure(World&, const Fault& fault) {
 }
 
 // The entries reach the palette arrays whatever fails in the rebuild.
-void entriesAndTablesAreSet(World& w, const Fault& fault) {
+void entriesAndTablesAreSet(World& w, const Fault& fault, bool reported) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(driverState.PaletteRed[100 + i], kPaletteRecords[4 * i]);
     EXPECT_EQ(driverState.PaletteGreen[100 + i], kPaletteRecords[4 * i + 1]);
     EXPECT_EQ(driverState.PaletteBlue[100 + i], kPaletteRecords[4 * i + 2]);
   }
-  tablesAsWithoutFailure(w, fault);
+  tablesAsWithoutFailure(w, fault, reported);
 }
 
 // Whether entry `index` is at the least distance from `rgb` of all the
@@ -223,82 +234,167 @@ int32_t paletteChanged(World& w) {
   return isNearest(rgb, w.raster->raster.colourIndex) ? 1 : 0;
 }
 
-// A 24-bit host image of 9 x 5 pixels.
-void rgbSource(World& w) {
+// A host image of 9 x 5 pixels, 24-bit or palette indices.
+void hostImage(World& w, int32_t depth) {
   constexpr int32_t kWidth = 9, kHeight = 5;
-  w.sourcePixels.resize(size_t{3} * kWidth * kHeight);
+  const int32_t bytesPerPixel = depth / 8;
+  w.sourcePixels.resize(size_t(bytesPerPixel) * kWidth * kHeight);
   for (size_t i = 0; i < w.sourcePixels.size(); ++i) {
     w.sourcePixels[i] = static_cast<uint8_t>(i * 37);
+  }
+  for (size_t i = 0; i < sizeof w.sourcePalette; ++i) {
+    w.sourcePalette[i] = static_cast<uint8_t>(i * 11);
   }
   w.source.pixels = w.sourcePixels.data();
   w.source.imageWidth = kWidth;
   w.source.imageHeight = kHeight;
-  w.source.imageDepth = 24;
-  w.source.stride = 3 * kWidth;
+  w.source.imageDepth = depth;
+  w.source.stride = bytesPerPixel * kWidth;
+  w.source.palette = w.sourcePalette;
+}
+
+void rgbImage(World& w) { hostImage(w, 24); }
+void indexedImage(World& w) { hostImage(w, 8); }
+
+// Quantisation flags: bit 0 diffuses the error; bit 2 extracts indices.
+void rgbImageDiffused(World& w) {
+  hostImage(w, 24);
+  w.convertFlags = 1;
+}
+
+void rgbImageIndexExtraction(World& w) {
+  hostImage(w, 24);
+  w.convertFlags = 4;
 }
 
 // No device opens with 15- or 16-bit rasters; their conversions are reached
 // by the depth a renderer of that depth writes into the record.
-void rgbSourceAt15(World& w) {
-  rgbSource(w);
+void rgbImageAt15(World& w) {
+  hostImage(w, 24);
   w.device().depth = 15;
 }
 
-void rgbSourceAt16(World& w) {
-  rgbSource(w);
+void rgbImageAt16(World& w) {
+  hostImage(w, 24);
   w.device().depth = 16;
 }
 
 int32_t convert(World& w) {
   if (w.destination.pixels) w.device().releaseBlock(reinterpret_cast<void**>(&w.destination.pixels));
   w.destination = {};
-  return w.device().convertImage(&w.source, &w.destination, 0) == &w.destination ? 1 : 0;
+  return w.device().convertImage(&w.source, &w.destination, w.convertFlags) == &w.destination
+             ? 1
+             : 0;
 }
 
-void convertedOrUntouched(World& w, const Fault& fault) {
-  if (fault.kind != Fault::kAllocation) return;
+// A failed conversion holds no pixels; without its first block, the
+// destination's, it has not touched the destination's size either.
+void convertedOrNothingHeld(World& w, const Fault& fault, bool reported) {
+  if (!reported) {
+    EXPECT_NE(w.destination.pixels, nullptr);
+    return;
+  }
   EXPECT_EQ(w.destination.pixels, nullptr);
-  EXPECT_EQ(w.destination.imageWidth, 0);
+  if (fault.kind == Fault::kAllocation && fault.nth == 1) {
+    EXPECT_EQ(w.destination.imageWidth, 0);
+  }
 }
+
+// A device bitmap of `bits` per pixel in a memory DC, any pixel values.
+void bitmapOf(World& w, int32_t width, int32_t height, int32_t bits) {
+  const int32_t rowBytes = (width * bits + 15) / 16 * 2;
+  std::vector<uint8_t> data(size_t(rowBytes) * height);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 29 + 3);
+  w.bitmap = CreateBitmap(width, height, 1, static_cast<UINT>(bits), data.data());
+  ASSERT_NE(w.bitmap, nullptr);
+  w.memoryDc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(w.memoryDc, nullptr);
+}
+
+// Small bitmaps are stored as they are; the last two are scaled to the
+// texture size, or already have its layout.
+constexpr int32_t kBitmapWidth = 9, kBitmapHeight = 5;
+void bitmap1(World& w) { bitmapOf(w, kBitmapWidth, kBitmapHeight, 1); }
+void bitmap4(World& w) { bitmapOf(w, kBitmapWidth, kBitmapHeight, 4); }
+void bitmap8(World& w) { bitmapOf(w, kBitmapWidth, kBitmapHeight, 8); }
+void bitmap16(World& w) { bitmapOf(w, kBitmapWidth, kBitmapHeight, 16); }
+void bitmap24(World& w) { bitmapOf(w, kBitmapWidth, kBitmapHeight, 24); }
+void bitmap32(World& w) { bitmapOf(w, kBitmapWidth, kBitmapHeight, 32); }
+void bitmap24Scaled(World& w) {
+  bitmapOf(w, 40, 30, 24);
+  w.readFlags = 1;
+}
+void bitmapTexture(World& w) {
+  bitmapOf(w, 128, 128, 8);
+  w.readFlags = 1;
+}
+
+int32_t readBitmap(World& w) {
+  if (w.image.pixels) w.device().releaseBlock(reinterpret_cast<void**>(&w.image.pixels));
+  w.image = {};
+  w.image.palette = w.imagePalette;
+  BitmapSource source = {w.memoryDc, w.bitmap};
+  return w.device().readBitmap(&source, w.readFlags, &w.image);
+}
+
+constexpr int32_t kReadSmall = kBitmapWidth << 16 | kBitmapHeight;
+const std::vector<std::string> kReadFailures = {"GetObjectA", "GetDIBits"};
 
 const Row kRows[] = {
-    {"setPaletteEntries", &kDibSection, nothingToPrepare, setEightEntries, 1, false,
-     nullptr, entriesAndTablesAreSet},
-    {"setPaletteEntries, count 0", &kDibSection, nothingToPrepare, setNoEntries, 1, false,
-     nullptr, tablesAsWithoutFailure},
-    {"control 8, sine shading", &kDibSection, nothingToPrepare, sineShadingOn, 1, false,
-     nullptr, tablesAsWithoutFailure},
-    {"control 9, shade knee", &kDibSection, nothingToPrepare, kneeAtAThird, 1, false,
-     nullptr, tablesAsWithoutFailure},
-    {"control 12, rebuild", &kDibSection, nothingToPrepare, rebuildShades, 1, false,
-     nullptr, tablesAsWithoutFailure},
-    {"control 7, depth on", &kDibSection, depthOffWithRaster, depthOn, 1, true,
-     nullptr, depthStaysOffWhenRefused},
-    {"matchColour", &kDibSection, nothingToPrepare, matchOneColour, 1, false,
-     nullptr, nothingToVerify},
+    {"setPaletteEntries", &kDibSection, nothingToPrepare, setEightEntries, 1, 0, {}, entriesAndTablesAreSet},
+    {"setPaletteEntries, count 0", &kDibSection, nothingToPrepare, setNoEntries, 1, 0, {}, tablesAsWithoutFailure},
+    {"control 8, sine shading", &kDibSection, nothingToPrepare, sineShadingOn, 1, 0, {}, tablesAsWithoutFailure},
+    {"control 9, shade knee", &kDibSection, nothingToPrepare, kneeAtAThird, 1, 0, {}, tablesAsWithoutFailure},
+    {"control 12, rebuild", &kDibSection, nothingToPrepare, rebuildShades, 1, 0, {}, tablesAsWithoutFailure},
+    {"control 7, depth on", &kDibSection, depthOffWithRaster, depthOn, 1, kEvery, {}, depthStaysOffWhenRefused},
+    {"matchColour", &kDibSection, nothingToPrepare, matchOneColour, 1, 0, {}, nothingToVerify},
     // The DIB calls answer the number of scan lines they copied.
     {"rasterShow, memory DIB", &kMemoryDib, makeRasterAndWindow, showRaster, kRasterSize,
-     false, "SetDIBitsToDevice", nothingToVerify},
+     0, {"SetDIBitsToDevice"}, nothingToVerify},
     {"rasterShow, memory DIB stretched", &kMemoryDib, makeStretchedRasterAndWindow, showRaster,
-     kRasterSize, false, "StretchDIBits", nothingToVerify},
-    {"rasterShow, DIB section", &kDibSection, makeRasterAndWindow, showRaster, 1, false,
-     "BitBlt", nothingToVerify},
+     kRasterSize, 0, {"StretchDIBits"}, nothingToVerify},
+    {"rasterShow, DIB section", &kDibSection, makeRasterAndWindow, showRaster, 1, 0, {"BitBlt"}, nothingToVerify},
     {"rasterShow, DIB section stretched", &kDibSection, makeStretchedRasterAndWindow,
-     showRaster, 1, false, "StretchBlt", nothingToVerify},
-    {"rasterShow, WinG", &kWinG, makeRasterAndWindow, showRaster, 1, false, "WinGBitBlt",
+     showRaster, 1, 0, {"StretchBlt"}, nothingToVerify},
+    {"rasterShow, WinG", &kWinG, makeRasterAndWindow, showRaster, 1, 0, {"WinGBitBlt"},
      nothingToVerify},
-    {"rasterShow, WinG stretched", &kWinG, makeStretchedRasterAndWindow, showRaster, 1, false,
-     "WinGStretchBlt", nothingToVerify},
+    {"rasterShow, WinG stretched", &kWinG, makeStretchedRasterAndWindow, showRaster, 1, 0,
+     {"WinGStretchBlt"}, nothingToVerify},
     {"paletteChanged, memory DIB", &kTrueColourMemoryDib, rasterWithFillColour, paletteChanged,
-     1, false, nullptr, nothingToVerify},
+     1, 0, {}, nothingToVerify},
     {"paletteChanged, DIB section", &kDibSection, rasterWithFillColour, paletteChanged, 1,
-     false, nullptr, nothingToVerify},
-    {"paletteChanged, WinG", &kWinG, rasterWithFillColour, paletteChanged, 1, false, nullptr,
+     0, {}, nothingToVerify},
+    {"paletteChanged, WinG", &kWinG, rasterWithFillColour, paletteChanged, 1, 0, {},
      nothingToVerify},
-    {"convertImage, 15 bits", &kDibSection, rgbSourceAt15, convert, 1, true, nullptr,
-     convertedOrUntouched},
-    {"convertImage, 16 bits", &kDibSection, rgbSourceAt16, convert, 1, true, nullptr,
-     convertedOrUntouched},
+    // The destination's block, then the error rows; the rest are the matcher's.
+    {"convertImage, quantised", &kDibSection, rgbImage, convert, 1, 2, {},
+     convertedOrNothingHeld},
+    {"convertImage, quantised, diffused", &kDibSection, rgbImageDiffused, convert, 1, 2, {},
+     convertedOrNothingHeld},
+    {"convertImage, indices remapped", &kDibSection, indexedImage, convert, 1, 1, {},
+     convertedOrNothingHeld},
+    {"convertImage, index extraction", &kDibSection, rgbImageIndexExtraction, convert, 1,
+     kEvery, {}, convertedOrNothingHeld},
+    {"convertImage, 15 bits", &kDibSection, rgbImageAt15, convert, 1, kEvery, {},
+     convertedOrNothingHeld},
+    {"convertImage, 16 bits", &kDibSection, rgbImageAt16, convert, 1, kEvery, {},
+     convertedOrNothingHeld},
+    {"readBitmap, 1 bit", &kDibSection, bitmap1, readBitmap, kReadSmall, kEvery,
+     kReadFailures, nothingToVerify},
+    {"readBitmap, 4 bits", &kDibSection, bitmap4, readBitmap, kReadSmall, kEvery,
+     kReadFailures, nothingToVerify},
+    {"readBitmap, 8 bits", &kDibSection, bitmap8, readBitmap, kReadSmall, kEvery,
+     kReadFailures, nothingToVerify},
+    {"readBitmap, 16 bits", &kDibSection, bitmap16, readBitmap, kReadSmall, kEvery,
+     kReadFailures, nothingToVerify},
+    {"readBitmap, 24 bits", &kDibSection, bitmap24, readBitmap, kReadSmall, kEvery,
+     kReadFailures, nothingToVerify},
+    {"readBitmap, 32 bits", &kDibSection, bitmap32, readBitmap, kReadSmall, kEvery,
+     kReadFailures, nothingToVerify},
+    {"readBitmap, 24 bits scaled", &kDibSection, bitmap24Scaled, readBitmap, 40 << 16 | 30,
+     kEvery, kReadFailures, nothingToVerify},
+    {"readBitmap, texture layout", &kWinG, bitmapTexture, readBitmap, 128 << 16 | 128, kEvery,
+     kReadFailures, nothingToVerify},
 };
 
 // --- the sweep ----------------------------------------------------------------
@@ -354,15 +450,18 @@ class OperationFaultSweep : public DriverTest {
       }
 
       const bool reported =
-          (fault.kind == Fault::kAllocation && row.allocationFailureFails) ||
-          (fault.kind == Fault::kCall && row.reportedCall && fault.function == row.reportedCall);
+          (fault.kind == Fault::kAllocation && fault.nth <= row.failingAllocations) ||
+          (fault.kind == Fault::kCall &&
+           std::count(row.reportedCalls.begin(), row.reportedCalls.end(), fault.function) > 0);
       EXPECT_EQ(result, reported ? 0 : row.goodResult);
-      row.verify(w, fault);
+      row.verify(w, fault, reported);
       EXPECT_EQ(row.run(w), row.goodResult) << "the next good call";
 
-      if (w.destination.pixels) {
-        w.device().releaseBlock(reinterpret_cast<void**>(&w.destination.pixels));
+      for (Image* image : {&w.destination, &w.image}) {
+        if (image->pixels) w.device().releaseBlock(reinterpret_cast<void**>(&image->pixels));
       }
+      if (w.memoryDc) DeleteDC(w.memoryDc);
+      if (w.bitmap) DeleteObject(w.bitmap);
       if (w.windowDc) ReleaseDC(w.window, w.windowDc);
       if (w.window) winsimDestroyWindow(w.window);
       if (w.raster) w.host.destroyRaster(w.raster);
@@ -383,11 +482,11 @@ TEST_F(OperationFaultSweep, EveryAllocationAndPlatformCallOfEachOperation) {
     runOnce(row, Fault{}, &allocations, &calls);
     if (HasFatalFailure()) return;
     ASSERT_GT(allocations + static_cast<int>(calls.size()), 0) << "nothing to sweep";
-    if (row.allocationFailureFails) {
+    if (row.failingAllocations > 0) {
       ASSERT_GT(allocations, 0);
     }
-    if (row.reportedCall) {
-      ASSERT_EQ(calls.count(row.reportedCall), 1u);
+    for (const std::string& call : row.reportedCalls) {
+      ASSERT_EQ(calls.count(call), 1u) << call;
     }
 
     for (int n : allocationPoints(allocations)) {
