@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "driver/codes.h"
+#include "host/lib/host_polygon.h"
 
 namespace {
 
@@ -15,45 +16,19 @@ int32_t colourWord(DeviceRecord* device, float red, float green, float blue) {
   return device->deviceControl(kControlColourWord, 0, rgb, static_cast<int32_t>(sizeof rgb));
 }
 
-struct Corner {
-  int32_t x, y;
-  int32_t light;  // 16.16 shade level, for smooth shading
-};
+// Projects a polygon's vertices, given in raster pixels, through the
+// raster's parallel camera.
+void project(DeviceRecord* device, Raster* raster, HostPolygon& polygon) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  device->transformVertices(polygon.vertices.data(),
+                            static_cast<int32_t>(polygon.vertices.size()), identity, raster, 0);
+}
 
-// A host polygon: its vertices in raster pixels at one camera depth (more
-// negative is nearer), projected by transformVertices, and its material.
-class ScenePolygon {
- public:
-  ScenePolygon(DeviceRecord* device, Raster* raster, std::initializer_list<Corner> corners,
-               float cameraZ, int32_t colour, int32_t light)
-      : vertices_(corners.size()) {
-    size_t k = 0;
-    for (const Corner& c : corners) {
-      VertexRecord& v = vertices_[k++];
-      v.modelX = static_cast<float>(c.x);
-      v.modelY = static_cast<float>(c.y);
-      v.modelZ = cameraZ;
-      v.light = c.light;
-    }
-    material_.colour = colour;
-    material_.opacity = 255;
-    storage_.assign((polygonRecordSize(static_cast<int>(vertices_.size())) + 3) / 4, 0);
-    PolygonRecord* polygon = record();
-    polygon->material = &material_;
-    polygon->light = light;
-    polygon->vertexCount = static_cast<uint8_t>(vertices_.size());
-    for (size_t i = 0; i < vertices_.size(); ++i) polygonVertices(polygon)[i] = &vertices_[i];
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    device->transformVertices(vertices_.data(), static_cast<int32_t>(vertices_.size()), identity,
-                              raster, 0);
-  }
-  PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage_.data()); }
-
- private:
-  std::vector<VertexRecord> vertices_;
-  MaterialRecord material_{};
-  std::vector<uint32_t> storage_;
-};
+// Smooth shading reads each vertex's own light.
+void lightVertices(HostPolygon& polygon, std::initializer_list<int32_t> lights) {
+  size_t k = 0;
+  for (int32_t light : lights) polygon.vertices[k++].light = light;
+}
 
 }  // namespace
 
@@ -87,12 +62,7 @@ int drawSmokeScene(DeviceRecord* device, Raster* raster) {
   }
   device->setPaletteEntries(10, 236, records);
 
-  raster->windowX = kSmokeWindowX;
-  raster->windowY = kSmokeWindowY;
-  raster->projection = 2;  // parallel: one pixel per unit, depth = -camera z
-  raster->scaleX = raster->scaleY = 65536.0f;
-  raster->depthOrigin = 0.0f;
-  raster->depthScale = 1.0f;
+  useParallelCamera(raster, kSmokeWindowX, kSmokeWindowY);
 
   // The clear colour as a device colour; paletteChanged finds its index.
   const int32_t background[3] = {0x1000, 0x1800, 0x3800};
@@ -110,24 +80,19 @@ int drawSmokeScene(DeviceRecord* device, Raster* raster) {
   const int32_t red = colourWord(device, 1.0f, 0.2f, 0.2f);
   const int32_t white = colourWord(device, 1.0f, 1.0f, 1.0f);
 
-  // Corners run counter-clockwise on the screen (y grows downward).
-  ScenePolygon flat(device, raster, {{2, 2, 0}, {2, 30, 0}, {38, 30, 0}, {38, 2, 0}}, -10.0f,
-                    orange, level(20));
-  ScenePolygon smooth(device, raster,
-                      {{64, 2, level(31)}, {44, 30, level(4)}, {84, 30, level(18)}}, -10.0f,
-                      green, 0);
+  // Corners run counter-clockwise on the screen (y grows downward); a more
+  // negative camera z is nearer.
+  HostPolygon flat({{2, 2}, {2, 30}, {38, 30}, {38, 2}}, -10.0f, orange, level(20));
+  HostPolygon smooth({{64, 2}, {44, 30}, {84, 30}}, -10.0f, green, 0);
+  lightVertices(smooth, {level(31), level(4), level(18)});
   // The nearer quad is drawn first: the farther one shows only around it.
-  ScenePolygon nearer(device, raster, {{4, 36, 0}, {4, 58, 0}, {40, 58, 0}, {40, 36, 0}},
-                      -200.0f, blue, level(24));
-  ScenePolygon farther(device, raster,
-                       {{20, 40, level(28)}, {20, 62, level(6)}, {60, 62, level(12)},
-                        {60, 40, level(30)}},
-                       -50.0f, red, 0);
-  ScenePolygon line(device, raster, {{66, 36, 0}, {95, 62, 0}, {124, 36, 0}}, -10.0f, white,
-                    level(31));
+  HostPolygon nearer({{4, 36}, {4, 58}, {40, 58}, {40, 36}}, -200.0f, blue, level(24));
+  HostPolygon farther({{20, 40}, {20, 62}, {60, 62}, {60, 40}}, -50.0f, red, 0);
+  lightVertices(farther, {level(28), level(6), level(12), level(30)});
+  HostPolygon line({{66, 36}, {95, 62}, {124, 36}}, -10.0f, white, level(31));
 
   int drawn = 0;
-  const std::pair<PrimitiveFn, ScenePolygon*> calls[] = {
+  const std::pair<PrimitiveFn, HostPolygon*> calls[] = {
       {device->plainPrimitives[kSlotDrawPolygonFlat], &flat},
       {device->plainPrimitives[kSlotDrawPolygonSmooth], &smooth},
       {device->depthPrimitives[kSlotDrawPolygonFlat], &nearer},
@@ -135,6 +100,7 @@ int drawSmokeScene(DeviceRecord* device, Raster* raster) {
       {device->depthPrimitives[kSlotDrawPolylineFlat], &line},
   };
   for (const auto& call : calls) {
+    project(device, raster, *call.second);
     call.first(call.second->record(), 0);
     ++drawn;
   }

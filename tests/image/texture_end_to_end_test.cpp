@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "driver/codes.h"
+#include "host/lib/host_polygon.h"
 #include "platform/win32.h"
 #include "platform/winsim.h"
-#include "tests/support/host_polygon.h"
 #include "tests/support/test_host.h"
 
 namespace {

@@ -1,8 +1,9 @@
-// Host-side drawing for tests that draw through the primitive tables: a
-// polygon whose vertices are given in pixels and camera depth, its material
-// and its record, and the parallel camera that projects those pixels 1:1.
-#ifndef ZADI_TESTS_SUPPORT_HOST_POLYGON_H
-#define ZADI_TESTS_SUPPORT_HOST_POLYGON_H
+// Host-side drawing through the primitive tables, for the tests and the smoke
+// scene: a polygon whose vertices are given in pixels and camera depth, its
+// material and its record, and the parallel camera that projects those
+// pixels 1:1.
+#ifndef ZADI_HOST_LIB_HOST_POLYGON_H
+#define ZADI_HOST_LIB_HOST_POLYGON_H
 
 #include <cstdint>
 #include <initializer_list>
