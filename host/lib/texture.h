@@ -2,7 +2,8 @@
 // The picture becomes a GDI bitmap on the simulated machine, is read with
 // `readBitmap` (resampled to the texture size) and converted with
 // `convertImage` (matched to the palette, with error diffusion). Convert
-// after the palette is set: the indices are matched against it.
+// after the palette is set: the indices are matched against it. The texels
+// are a block of the device's heap: destroy a texture before its device.
 #ifndef ZADI_HOST_LIB_TEXTURE_H
 #define ZADI_HOST_LIB_TEXTURE_H
 
