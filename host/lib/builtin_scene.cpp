@@ -76,7 +76,7 @@ void addSky(Scene& scene, uint32_t material) {
   const uint32_t b = m.addVertex({0, z, z});
   const uint32_t c = m.addVertex({z, z, z});
   const uint32_t d = m.addVertex({z, 0, z});
-  m.levels = {2.0f, 20.0f, 20.0f, 2.0f};
+  m.levels = {5.0f, 22.0f, 22.0f, 5.0f};
   m.addFace({a, b, c, d}, material);
   scene.objects.push_back(std::move(sky));
 
@@ -221,7 +221,8 @@ void builtinScene(Scene* scene) {
   s.objects.push_back(std::move(helixObject));
 
   Material beads = named("beads", {1.0f, 0.9f, 0.4f});
-  beads.shading = Shading::Smooth;
+  beads.shading = Shading::Flat;
+  beads.glow = 29.0f;
   SceneObject ring = object("ring of points", translation({0.0f, 1.4f, 4.0f}));
   {
     Mesh& m = ring.mesh;
