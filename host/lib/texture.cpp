@@ -1,5 +1,6 @@
 #include "host/lib/texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,35 @@ HBITMAP bitmapOf(HDC dc, const RgbImage& picture) {
   return bitmap;
 }
 
+// The driver's resampler sums at most about 128 source pixels into each
+// texel; a larger picture is first shrunk here by whole box steps.
+constexpr int kLargestReadSide = 1024;
+
+RgbImage shrunk(const RgbImage& picture) {
+  const int side = std::max(picture.width, picture.height);
+  const int step = (side + kLargestReadSide - 1) / kLargestReadSide;
+  if (step <= 1) return picture;
+  RgbImage small;
+  small.width = std::max(1, picture.width / step);
+  small.height = std::max(1, picture.height / step);
+  small.rgb.resize(static_cast<size_t>(small.width) * small.height * 3);
+  for (int y = 0; y < small.height; ++y) {
+    for (int x = 0; x < small.width; ++x) {
+      uint32_t sum[3] = {0, 0, 0}, n = 0;
+      for (int dy = 0; dy < step && y * step + dy < picture.height; ++dy) {
+        for (int dx = 0; dx < step && x * step + dx < picture.width; ++dx) {
+          const uint8_t* c = picture.at(x * step + dx, y * step + dy);
+          for (int k = 0; k < 3; ++k) sum[k] += c[k];
+          ++n;
+        }
+      }
+      uint8_t* out = &small.rgb[3 * (static_cast<size_t>(y) * small.width + x)];
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(sum[k] / n);
+    }
+  }
+  return small;
+}
+
 }  // namespace
 
 Texture::~Texture() { release(); }
@@ -66,7 +96,7 @@ bool Texture::convert(Device& device, bool diffuseErrors, std::string* error) {
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   if (screen) ReleaseDC(nullptr, screen);
-  HBITMAP bitmap = memory ? bitmapOf(memory, picture_) : nullptr;
+  HBITMAP bitmap = memory ? bitmapOf(memory, shrunk(picture_)) : nullptr;
   if (!bitmap) {
     if (memory) DeleteDC(memory);
     *error = what + ": the simulated machine could not make a bitmap of it";

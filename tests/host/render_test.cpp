@@ -147,6 +147,45 @@ TEST_F(RenderProgram, TexturesAreLookedForBesideTheModelAndInTextureFolders) {
   EXPECT_FALSE(fs::exists(out)) << "nothing is rendered from bad input";
 }
 
+TEST_F(RenderProgram, APictureFarLargerThanATextureStillTexturesItsSurface) {
+  // 6000 x 4500: red left half, blue right half, on a square facing the camera.
+  const int w = 6000, h = 4500;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x)
+      rgb[3 * (static_cast<size_t>(y) * w + x) + (x < w / 2 ? 0 : 2)] = 255;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = w;
+  image.height = h;
+  image.format = PNG_FORMAT_RGB;
+  ASSERT_TRUE(png_image_write_to_file(&image, (scratch_ / "halves.png").c_str(), 0, rgb.data(), 0,
+                                      nullptr));
+  std::ofstream(scratch_ / "square.obj") << "mtllib square.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\n"
+                                            "v -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                            "usemtl m\nf 1/1 2/2 3/3 4/4\n";
+  std::ofstream(scratch_ / "square.mtl") << "newmtl m\nKd 1 1 1\nmap_Kd halves.png\n";
+  const fs::path out = scratch_ / "square.png";
+  const Outcome result = render("--size 160x120 --linear-textures --scene " +
+                                quoted(scratch_ / "square.obj") + " --out " + quoted(out));
+  ASSERT_EQ(result.status, 0) << result.out;
+  ASSERT_EQ(result.out.find("untextured"), std::string::npos) << result.out;
+  Picture picture;
+  ASSERT_TRUE(program_run::readPng(out, &picture));
+  int red = 0, blue = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t c = picture.at(x, y);
+      const int r = c >> 16, b = c & 0xFF;
+      red += r > 120 && b < 60;
+      blue += b > 120 && r < 60;
+    }
+  }
+  EXPECT_GT(red, 500);
+  EXPECT_GT(blue, 500);
+}
+
 TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) {
   std::ofstream(scratch_ / "broken.ply") << "ply\nformat gibberish 7\nelement vertex -3\n";
   std::ofstream(scratch_ / "empty.obj") << "# nothing here\n";
