@@ -1,6 +1,8 @@
 #include "host/lib/image_file.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -35,6 +37,42 @@ bool take(stbi_uc* pixels, int width, int height, const std::string& name, RgbIm
   return true;
 }
 
+// A picture held in memory, handed to stb_image through callbacks, as a file
+// is: read from memory directly, stb_image skips a chunk by moving its
+// pointer by the chunk's stated length, past the end of the bytes for a
+// length that lies (undefined behaviour); through callbacks the skip is
+// ours, and stops at the end.
+struct MemoryReader {
+  const uint8_t* start;
+  size_t size;
+  size_t at;
+};
+
+int readBytes(void* user, char* out, int count) {
+  auto* reader = static_cast<MemoryReader*>(user);
+  const size_t left = reader->size - reader->at;
+  const size_t taken = count <= 0 ? 0 : std::min(static_cast<size_t>(count), left);
+  if (taken) std::memcpy(out, reader->start + reader->at, taken);
+  reader->at += taken;
+  return static_cast<int>(taken);
+}
+
+// A negative count steps back over bytes already read.
+void skipBytes(void* user, int count) {
+  auto* reader = static_cast<MemoryReader*>(user);
+  if (count < 0) {
+    const size_t back = static_cast<size_t>(-static_cast<int64_t>(count));
+    reader->at = back > reader->at ? 0 : reader->at - back;
+  } else {
+    reader->at += std::min(static_cast<size_t>(count), reader->size - reader->at);
+  }
+}
+
+int atEnd(void* user) {
+  const auto* reader = static_cast<MemoryReader*>(user);
+  return reader->at >= reader->size ? 1 : 0;
+}
+
 }  // namespace
 
 bool loadImageFile(const std::string& path, RgbImage* image, std::string* error) {
@@ -50,8 +88,9 @@ bool loadImageMemory(const uint8_t* bytes, size_t size, const std::string& name,
     return false;
   }
   int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels =
-      stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 3);
+  MemoryReader reader = {bytes, size, 0};
+  const stbi_io_callbacks callbacks = {readBytes, skipBytes, atEnd};
+  stbi_uc* pixels = stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 3);
   return take(pixels, width, height, name, image, error);
 }
 
