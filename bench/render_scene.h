@@ -1,8 +1,9 @@
 // The render target and standard triangles shared by the render benchmarks
-// and the instruction-count workload: a 640 x 480 raster with its RowTable,
-// ZBuffer, a 256-aligned ShadeTable, the ReciprocalTable and dither phase 0,
-// published in DriverState as render begin would; and the vertices, matrix
-// and camera that both give transformVertices.
+// and the instruction-count workload, met as a host meets them: a device
+// opened through _omdev and its opener by the test host, a 640 x 480 raster
+// under a parallel camera made the render target by renderBegin, and
+// triangles drawn through the primitive tables' slots; and the vertices,
+// matrix and camera that both give transformVertices.
 #ifndef ZADI_BENCH_RENDER_SCENE_H
 #define ZADI_BENCH_RENDER_SCENE_H
 
@@ -10,85 +11,151 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/codes.h"
 #include "driver/records.h"
-#include "driver/state.h"
-#include "render/dither_tables.h"
-#include "render/rasterise.h"
-#include "render/reciprocal_table.h"
-#include "render/span_block.h"
+#include "platform/winsim.h"
+#include "tests/support/test_host.h"
 
 namespace render_scene {
 
 constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
 
-struct Target {
-  std::vector<uint8_t> pixels;
-  std::vector<uint8_t*> rows;
-  std::vector<uint32_t> zBuffer;
-  std::vector<uint8_t> shadeBlock;
-  std::vector<int32_t> reciprocal;
-
-  Target()
-      : pixels(size_t{kWidth} * kHeight, 0),
-        zBuffer(size_t{kWidth} * kHeight, 0),
-        shadeBlock(4640 + 256, 0),
-        reciprocal(kReciprocalRows * kReciprocalColumns, 0) {
-    for (int32_t y = 0; y < kHeight; ++y) rows.push_back(pixels.data() + size_t(y) * kWidth);
-    uint8_t* shade = reinterpret_cast<uint8_t*>(
-        (reinterpret_cast<uintptr_t>(shadeBlock.data()) & ~uintptr_t{0xFF}) + 256);
-    for (int k = 0; k < 4640; ++k) shade[k] = static_cast<uint8_t>(k);
-    fillReciprocalTable(reciprocal.data());
-    DriverState& s = driverState;
-    s.currentRowTable = rows.data();
-    s.currentPitch = kWidth;
-    s.clipLimitX = kWidth << 16;
-    s.clipLimitY = kHeight << 16;
-    s.zBuffer = zBuffer.data();
-    s.zBufferPitch = kWidth * 4;
-    s.zBufferRows = kHeight;
-    s.shadeTable = shade;
-    s.reciprocalTable = reciprocal.data();
-    s.ColumnDither = DitherColumnTableA;
-    s.RowDither = DitherRowTableA;
-    s.ColumnDitherB = DitherColumnTableB;
-    s.RowDitherB = DitherRowTableB;
-    spanCopies.ColumnDither = DitherColumnTableA;
-    spanCopies.ColumnDitherB = DitherColumnTableB;
-    spanCopies.currentPitch = kWidth;
-  }
-  ~Target() { driverState = DriverState(); }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
+// One drawing operation of the primitive tables as the benchmarks call it:
+// its slot, which table, and the material flags that choose a textured
+// handler (a parallel camera masks perspective off). The untextured
+// screen-door forms are measured at opacity 160 (some pixels left open); the
+// textured ones at 255, every pixel drawn, so that their figures compare
+// with the opaque handlers'.
+struct Routine {
+  const char* name;
+  int32_t slot;
+  bool depth;           // the DepthPrimitiveTable's entry
+  bool textured;
+  uint8_t renderFlags;
 };
 
-inline VertexRecord vertex(int32_t x, int32_t y, int32_t light) {
-  VertexRecord v{};
-  v.x = static_cast<int32_t>(static_cast<uint32_t>(x) << 16);
-  v.y = static_cast<int32_t>(static_cast<uint32_t>(y) << 16);
-  v.light = light;
-  return v;
+inline uint8_t benchOpacity(const Routine& routine) { return routine.textured ? 255 : 160; }
+
+inline const Routine kRoutines[] = {
+    {"Flat", kSlotDrawPolygonFlat, false, false, 0},
+    {"FlatDepth", kSlotDrawPolygonFlat, true, false, 0},
+    {"FlatScreenDoor", kSlotDrawPolygonFlatScreenDoor, false, false, 0},
+    {"FlatScreenDoorDepth", kSlotDrawPolygonFlatScreenDoor, true, false, 0},
+    {"Smooth", kSlotDrawPolygonSmooth, false, false, 0},
+    {"SmoothDepth", kSlotDrawPolygonSmooth, true, false, 0},
+    {"SmoothScreenDoor", kSlotDrawPolygonSmoothScreenDoor, false, false, 0},
+    {"SmoothScreenDoorDepth", kSlotDrawPolygonSmoothScreenDoor, true, false, 0},
+    {"TexLinearUnlit", kSlotDrawTexturedFlat, false, true, 0},
+    {"TexLinearUnlitDepth", kSlotDrawTexturedFlat, true, true, 0},
+    {"TexLinearFlatLit", kSlotDrawTexturedFlat, false, true, kRenderLit},
+    {"TexLinearFlatLitDepth", kSlotDrawTexturedFlat, true, true, kRenderLit},
+    {"TexLinearSmoothLit", kSlotDrawTexturedSmooth, false, true, kRenderLit},
+    {"TexLinearSmoothLitDepth", kSlotDrawTexturedSmooth, true, true, kRenderLit},
+    {"TexLinearUnlitDithered", kSlotDrawTexturedFlat, false, true, kRenderDithered},
+    {"TexLinearUnlitDitheredDepth", kSlotDrawTexturedFlat, true, true, kRenderDithered},
+    {"TexLinearFlatLitDithered", kSlotDrawTexturedFlat, false, true, kRenderLit | kRenderDithered},
+    {"TexLinearFlatLitDitheredDepth", kSlotDrawTexturedFlat, true, true,
+     kRenderLit | kRenderDithered},
+    {"TexLinearUnlitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, true, 0},
+    {"TexLinearUnlitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, true, 0},
+    {"TexLinearFlatLitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, true, kRenderLit},
+    {"TexLinearFlatLitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, true, kRenderLit},
+    {"TexLinearSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, false, true, kRenderLit},
+    {"TexLinearSmoothLitScreenDoorDepth", kSlotDrawTexturedSmoothScreenDoor, true, true,
+     kRenderLit},
+};
+
+// The opened device and its render target. `ok` is false when the device
+// did not open or the raster was not made.
+struct Target {
+  TestHost host;
+  HostRaster* raster = nullptr;
+  bool ok = false;
+
+  Target() {
+    winsimReset();
+    if (host.attachAndOpen("MSWindows") != 1) return;
+    raster = host.createRaster(kWidth, kHeight);
+    if (!raster) return;
+    raster->raster.projection = 2;  // parallel: handlerMask 5
+    host.device()->renderBegin(&raster->raster, 0);
+    PixelRect all = {0, 0, kWidth, kHeight};
+    raster->raster.colourIndex = 0;
+    host.device()->fillRect(&raster->raster, &all);
+    host.device()->clearDepthRect(&all);
+    ok = true;
+  }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  PrimitiveFn operation(const Routine& routine) {
+    DeviceRecord* device = host.device();
+    return (routine.depth ? device->depthPrimitives : device->plainPrimitives)[routine.slot];
+  }
+  // Pixels that differ from `value`.
+  int64_t countOtherThan(uint8_t value) {
+    const Image& image = *raster->raster.image;
+    int64_t count = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const uint8_t* row = image.pixels + static_cast<int64_t>(y) * image.stride;
+      for (int32_t x = 0; x < kWidth; ++x) count += row[x] != value;
+    }
+    return count;
+  }
+  void fill(uint8_t value) {
+    PixelRect all = {0, 0, kWidth, kHeight};
+    raster->raster.colourIndex = value;
+    host.device()->fillRect(&raster->raster, &all);
+  }
+};
+
+// A texture without transparent texels, so that every pixel is written.
+struct BenchTexture {
+  std::vector<uint8_t> texels = std::vector<uint8_t>(128 * 128);
+  TextureRecord record{};
+  BenchTexture() {
+    for (int k = 0; k < 128 * 128; ++k) texels[static_cast<size_t>(k)] = static_cast<uint8_t>(1 + (k * 37 + k / 128) % 250);
+    record.texels = texels.data();
+  }
+};
+
+inline VertexRecord vertex(int32_t x, int32_t y, int32_t light, int32_t u, int32_t v) {
+  VertexRecord vertex{};
+  vertex.x = static_cast<int32_t>(static_cast<uint32_t>(x) << 16);
+  vertex.y = static_cast<int32_t>(static_cast<uint32_t>(y) << 16);
+  vertex.light = light;
+  vertex.u = u;
+  vertex.v = v;
+  return vertex;
 }
 
-// A triangle with its material, lit from level 4 to level 27 so that the
-// smooth forms step and dither.
+// A host polygon of three vertices with its material, lit from level 4 to
+// level 27 so that the smooth forms step and dither, textured with texture
+// coordinates that step in both directions.
 struct Triangle {
   VertexRecord v[3];
   MaterialRecord material{};
-  PolygonRecord polygon{};
-  Triangle(VertexRecord a, VertexRecord b, VertexRecord c) : v{a, b, c} {
+  alignas(4) uint8_t storage[polygonRecordSize(3)] = {};
+  Triangle(VertexRecord a, VertexRecord b, VertexRecord c, TextureRecord* texture)
+      : v{a, b, c} {
     material.colour = 0x140;
     material.opacity = 160;
-    polygon.material = &material;
-    polygon.light = 0x100000;
-    polygon.vertexCount = 3;
+    material.texture = texture;
+    PolygonRecord* p = polygon();
+    p->material = &material;
+    p->light = 0x100000;
+    p->vertexCount = 3;
+    for (int k = 0; k < 3; ++k) polygonVertices(p)[k] = &v[k];
   }
   Triangle(const Triangle&) = delete;
   Triangle& operator=(const Triangle&) = delete;
+  PolygonRecord* polygon() { return reinterpret_cast<PolygonRecord*>(storage); }
   // Depth forms: nearer every time, so that every pixel passes the test.
   void setDepth(uint32_t z) { v[0].z = v[1].z = v[2].z = z; }
-  void draw(void (*rasterise)(PolygonRecord*, VertexRecord*, VertexRecord*, VertexRecord*)) {
-    rasterise(&polygon, &v[0], &v[1], &v[2]);
+  void prepare(const Routine& routine) {
+    material.renderFlags = routine.renderFlags;
+    material.opacity = benchOpacity(routine);
   }
 };
 
@@ -96,50 +163,42 @@ enum class Size { Large, Medium, Small };
 
 // Large: the two halves of the whole raster (153 600 pixels each).
 // Medium: 50 pixels. Small: 8 pixels.
-inline void makeTriangles(Size size, std::vector<Triangle*>* out) {
+inline void makeTriangles(Size size, TextureRecord* texture, std::vector<Triangle*>* out) {
   switch (size) {
     case Size::Large:
-      out->push_back(new Triangle(vertex(0, 0, 0x40000), vertex(0, kHeight, 0x100000),
-                                  vertex(kWidth, kHeight, 0x1B0000)));
-      out->push_back(new Triangle(vertex(0, 0, 0x40000), vertex(kWidth, kHeight, 0x1B0000),
-                                  vertex(kWidth, 0, 0x100000)));
+      out->push_back(new Triangle(vertex(0, 0, 0x40000, 0, 0),
+                                  vertex(0, kHeight, 0x100000, 0x8000, 0x30000),
+                                  vertex(kWidth, kHeight, 0x1B0000, 0x40000, 0x28000), texture));
+      out->push_back(new Triangle(vertex(0, 0, 0x40000, 0, 0),
+                                  vertex(kWidth, kHeight, 0x1B0000, 0x40000, 0x28000),
+                                  vertex(kWidth, 0, 0x100000, 0x38000, -0x8000), texture));
       break;
     case Size::Medium:
-      out->push_back(new Triangle(vertex(100, 100, 0x40000), vertex(100, 109, 0x100000),
-                                  vertex(111, 109, 0x1B0000)));
+      out->push_back(new Triangle(vertex(100, 100, 0x40000, 0, 0),
+                                  vertex(100, 109, 0x100000, 0x800, 0x1200),
+                                  vertex(111, 109, 0x1B0000, 0x1600, 0x1000), texture));
       break;
     case Size::Small:
-      out->push_back(new Triangle(vertex(100, 100, 0x40000), vertex(100, 103, 0x100000),
-                                  vertex(105, 103, 0x1B0000)));
+      out->push_back(new Triangle(vertex(100, 100, 0x40000, 0, 0),
+                                  vertex(100, 103, 0x100000, 0x200, 0x600),
+                                  vertex(105, 103, 0x1B0000, 0xA00, 0x500), texture));
       break;
   }
 }
 
-struct Routine {
-  const char* name;
-  void (*rasterise)(PolygonRecord*, VertexRecord*, VertexRecord*, VertexRecord*);
-  bool depth;
-};
-
-inline const Routine kRoutines[] = {
-    {"Flat", RasteriseFlat, false},
-    {"FlatDepth", RasteriseFlatDepth, true},
-    {"FlatScreenDoor", RasteriseFlatScreenDoor, false},
-    {"FlatScreenDoorDepth", RasteriseFlatScreenDoorDepth, true},
-    {"Smooth", RasteriseSmooth, false},
-    {"SmoothDepth", RasteriseSmoothDepth, true},
-    {"SmoothScreenDoor", RasteriseSmoothScreenDoor, false},
-    {"SmoothScreenDoorDepth", RasteriseSmoothScreenDoorDepth, true},
-};
-
-// Pixels a triangle covers: drawn once flat into a cleared raster.
+// Pixels a triangle covers: drawn once flat through DrawPolygonFlat into the
+// raster filled with two different values, the larger count taken (the flat
+// colour may equal one of them).
 inline int64_t coveredPixels(Target& target, Triangle& triangle) {
-  std::memset(target.pixels.data(), 0, target.pixels.size());
-  triangle.draw(RasteriseFlat);  // ShadeTable entry 0x150: nonzero
-  int64_t count = 0;
-  for (uint8_t p : target.pixels) count += p != 0;
-  std::memset(target.pixels.data(), 0, target.pixels.size());
-  return count;
+  int64_t covered = 0;
+  for (uint8_t background : {0, 255}) {
+    target.fill(background);
+    target.host.device()->plainPrimitives[kSlotDrawPolygonFlat](triangle.polygon(), 0);
+    const int64_t count = target.countOtherThan(background);
+    if (count > covered) covered = count;
+  }
+  target.fill(0);
+  return covered;
 }
 
 // `count` vertices spread over the view volume, in model coordinates.

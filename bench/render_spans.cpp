@@ -1,5 +1,6 @@
-// Throughput of the untextured fan rasterisers (setup and span routines) and
-// of transformVertices.
+// Throughput of the polygon operations through the primitive-table slots of
+// an opened device (untextured and linearly textured, triangle setup and
+// span routines), and of transformVertices.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,22 +14,32 @@
 
 namespace {
 
+using render_scene::BenchTexture;
 using render_scene::Routine;
 using render_scene::Size;
 using render_scene::Target;
 using render_scene::Triangle;
 
-void BM_Rasterise(benchmark::State& state, const Routine* routine, Size size) {
+void BM_Draw(benchmark::State& state, const Routine* routine, Size size) {
   Target target;
+  if (!target.ok) {
+    state.SkipWithError("the device did not open");
+    return;
+  }
+  BenchTexture texture;
   std::vector<Triangle*> triangles;
-  render_scene::makeTriangles(size, &triangles);
+  render_scene::makeTriangles(size, &texture.record, &triangles);
   int64_t pixels = 0;
-  for (Triangle* t : triangles) pixels += render_scene::coveredPixels(target, *t);
+  for (Triangle* t : triangles) {
+    pixels += render_scene::coveredPixels(target, *t);
+    t->prepare(*routine);
+  }
+  const PrimitiveFn operation = target.operation(*routine);
   uint32_t z = 1;
   for (auto _ : state) {
     for (Triangle* t : triangles) {
       if (routine->depth) t->setDepth(z);
-      t->draw(routine->rasterise);
+      operation(t->polygon(), 0);
     }
     ++z;
     benchmark::ClobberMemory();
@@ -62,8 +73,8 @@ void registerAll() {
   } sizes[] = {{"Large", Size::Large}, {"Medium50", Size::Medium}, {"Small8", Size::Small}};
   for (const Routine& routine : render_scene::kRoutines) {
     for (const auto& size : sizes) {
-      const std::string name = std::string("Rasterise") + routine.name + "/" + size.name;
-      benchmark::RegisterBenchmark(name.c_str(), BM_Rasterise, &routine, size.size);
+      const std::string name = std::string("Draw") + routine.name + "/" + size.name;
+      benchmark::RegisterBenchmark(name.c_str(), BM_Draw, &routine, size.size);
     }
   }
   benchmark::RegisterBenchmark("TransformVertices/PerspectiveClip", BM_TransformVertices, 1, 2);
@@ -77,10 +88,12 @@ int main(int argc, char** argv) {
   if (bench_main::helpAsked(argc, argv)) {
     std::printf(
         "usage: bench_render_spans [benchmark options]\n\n"
-        "Times the eight untextured rasterisers (triangle setup and span routines)\n"
-        "on a %d x %d raster over three triangle sizes: the two halves of the\n"
-        "raster (Large), a 50-pixel and an 8-pixel triangle, reporting pixels/s and\n"
-        "triangles/s; and transformVertices over 1024 vertices (vertices/s).\n"
+        "Times the polygon operations through the primitive-table slots of an\n"
+        "opened device: the eight untextured forms and the sixteen linear texture\n"
+        "handlers (triangle setup and span routines), on a %d x %d raster over\n"
+        "three triangle sizes: the two halves of the raster (Large), a 50-pixel\n"
+        "and an 8-pixel triangle, reporting pixels/s and triangles/s; and\n"
+        "transformVertices over 1024 vertices (vertices/s).\n"
         "Google Benchmark's own options follow.\n\n",
         render_scene::kWidth, render_scene::kHeight);
     return bench_main::libraryHelp();

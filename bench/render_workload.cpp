@@ -1,6 +1,7 @@
 // A fixed drawing workload for instruction counting under callgrind: draws
-// COUNT triangles of one size with one rasteriser, or transforms COUNT
-// vertices, inside measuredWorkload() alone (callgrind's --toggle-collect).
+// COUNT triangles of one size through one primitive-table slot of an opened
+// device, as a host calls it, or transforms COUNT vertices, inside
+// measuredWorkload() alone (callgrind's --toggle-collect).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using render_scene::BenchTexture;
 using render_scene::Routine;
 using render_scene::Size;
 using render_scene::Target;
@@ -20,23 +22,35 @@ using render_scene::Triangle;
 void usage(FILE* out) {
   std::fprintf(out,
                "usage: bench_render_workload ROUTINE SIZE COUNT\n\n"
-               "Draws COUNT triangles with the rasteriser ROUTINE, cycling through the\n"
-               "triangles of SIZE, or with ROUTINE Transform transforms COUNT vertices\n"
-               "(perspective, with clipping; SIZE is ignored). Prints the pixels and\n"
-               "triangles (or vertices) of the workload. Only measuredWorkload() does the\n"
-               "work, for valgrind --tool=callgrind --toggle-collect=measuredWorkload*.\n\n"
-               "ROUTINE: Flat FlatDepth FlatScreenDoor FlatScreenDoorDepth Smooth SmoothDepth\n"
-               "         SmoothScreenDoor SmoothScreenDoorDepth Transform\n"
+               "Draws COUNT triangles through the primitive-table slot of ROUTINE on a\n"
+               "device opened as a host opens it, cycling through the triangles of SIZE,\n"
+               "or with ROUTINE Transform transforms COUNT vertices (perspective, with\n"
+               "clipping; SIZE is ignored). Prints the pixels and triangles (or vertices)\n"
+               "of the workload. Only measuredWorkload() does the work, for\n"
+               "valgrind --tool=callgrind --toggle-collect=measuredWorkload*.\n\n"
+               "ROUTINE:");
+  int column = 9;
+  for (const Routine& r : render_scene::kRoutines) {
+    const int width = static_cast<int>(std::strlen(r.name)) + 1;
+    if (column + width > 78) {
+      std::fprintf(out, "\n        ");
+      column = 8;
+    }
+    std::fprintf(out, " %s", r.name);
+    column += width;
+  }
+  std::fprintf(out,
+               "\n         Transform\n"
                "SIZE:    large (halves of 640 x 480), medium (50 pixels), small (8 pixels)\n");
 }
 
-__attribute__((noinline)) void measuredWorkload(const Routine* routine,
+__attribute__((noinline)) void measuredWorkload(PrimitiveFn operation, bool depth,
                                                 std::vector<Triangle*>& triangles, long count) {
   uint32_t z = 1;
   for (long k = 0; k < count; ++k) {
     Triangle* t = triangles[static_cast<size_t>(k) % triangles.size()];
-    if (routine->depth) t->setDepth(z++);
-    t->draw(routine->rasterise);
+    if (depth) t->setDepth(z++);
+    operation(t->polygon(), 0);
   }
 }
 
@@ -101,13 +115,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   Target target;
+  if (!target.ok) {
+    std::fprintf(stderr, "bench_render_workload: the device did not open\n");
+    return 1;
+  }
+  BenchTexture texture;
   std::vector<Triangle*> triangles;
-  render_scene::makeTriangles(size, &triangles);
+  render_scene::makeTriangles(size, &texture.record, &triangles);
   std::vector<long> pixels;
-  for (Triangle* t : triangles) pixels.push_back(render_scene::coveredPixels(target, *t));
+  for (Triangle* t : triangles) {
+    pixels.push_back(render_scene::coveredPixels(target, *t));
+    t->prepare(*routine);
+  }
   long total = 0;
   for (long k = 0; k < count; ++k) total += pixels[static_cast<size_t>(k) % pixels.size()];
-  measuredWorkload(routine, triangles, count);
+  measuredWorkload(target.operation(*routine), routine->depth, triangles, count);
   std::printf("pixels %ld triangles %ld\n", total, count);
   for (Triangle* t : triangles) delete t;
   return 0;

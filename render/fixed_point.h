@@ -20,7 +20,8 @@ inline int32_t integerPart(int32_t v) { return v >> 16; }
 inline int32_t edgeSlope(int32_t dx, int32_t h) {
   if (h == 1) return shiftLeft(dx, 16);
   if (h == 2) return shiftLeft(dx, 15);
-  if (h <= 31 && dx >= -31 && dx <= 31) {
+  // One unsigned compare for each range: h 3..31, dx -31..31.
+  if (static_cast<uint32_t>(h - 3) <= 28u && static_cast<uint32_t>(dx + 31) <= 62u) {
     return driverState.reciprocalTable[(32 + dx) * kReciprocalColumns + h];
   }
   return shiftLeft(dx, 16) / h;
@@ -44,6 +45,9 @@ inline int32_t FixedDivide(int32_t a, int32_t b) {
   if ((magnitudeA >> 15) >= magnitudeB) {
     return (a < 0) == (b < 0) ? INT32_MAX : INT32_MIN;
   }
+  // Below 2^15 the dividend fits in 32 bits and one 32-bit division gives
+  // the same truncated quotient; the 64-bit division is a library call here.
+  if (magnitudeA < 0x8000u) return shiftLeft(a, 16) / b;
   return static_cast<int32_t>(static_cast<int64_t>(a) * 65536 / b);
 }
 

@@ -12,11 +12,10 @@ void drawFan(PolygonRecord* polygon, int32_t backFacing, Triangle triangle) {
   if (polygon->vertexCount < 3) return;  // no triangle, and no list to read
   VertexRecord** const vertices = polygonVertices(polygon);
   VertexRecord* const first = vertices[0];
-  VertexRecord** outer = vertices + polygon->vertexCount - 2;
-  if (backFacing) {
-    for (; outer > vertices; --outer) triangle(polygon, first, outer[1], outer[0]);
-  } else {
-    for (; outer > vertices; --outer) triangle(polygon, first, outer[0], outer[1]);
+  // One call site, so that the triangle routine is drawn inline.
+  const int32_t second = backFacing ? 1 : 0;
+  for (VertexRecord** outer = vertices + polygon->vertexCount - 2; outer > vertices; --outer) {
+    triangle(polygon, first, outer[second], outer[1 - second]);
   }
 }
 

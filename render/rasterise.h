@@ -1,22 +1,95 @@
 // The untextured fan rasterisers: one triangle of a polygon fan each, with
-// the triangle-handler signature (polygon, vertices A, B, C in winding order).
+// the triangle-handler signature (polygon, vertices A, B, C in winding order):
+// the setup of one triangle into the SpanParameterBlock, then its span
+// routine once or twice. Inline, so that a polygon operation runs its
+// rasteriser without a call per triangle.
 #ifndef ZADI_RENDER_RASTERISE_H
 #define ZADI_RENDER_RASTERISE_H
 
 #include "driver/records.h"
+#include "driver/state.h"
+#include "render/shade_lookup.h"
+#include "render/shaded_spans.h"
+#include "render/triangle_setup.h"
 
-void RasteriseFlat(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c);
-void RasteriseFlatDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c);
-void RasteriseFlatScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                             VertexRecord* c);
-void RasteriseFlatScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                                  VertexRecord* c);
-void RasteriseSmooth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c);
-void RasteriseSmoothDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                          VertexRecord* c);
-void RasteriseSmoothScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                               VertexRecord* c);
-void RasteriseSmoothScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                                    VertexRecord* c);
+namespace rasterise_detail {
+
+// `Span` calls the span routine; a lambda rather than a pointer, so that the
+// routine is drawn inline.
+template <bool Smooth, bool ScreenDoor, bool Depth, class Span>
+void rasteriseShaded(const PolygonRecord* polygon, const VertexRecord* a, const VertexRecord* b,
+                     const VertexRecord* c, Span span) {
+  TriangleShape s;
+  if (!setupTriangleEdges(a, b, c, &s)) return;
+  SpanParameterBlock& block = spanBlock;
+  const MaterialRecord* material = polygon->material;
+  const int32_t colour = material->colour;
+
+  QuantitySteps light{};
+  if constexpr (Smooth) {
+    light = quantitySteps<LightRule>(s, smoothLight(colour, s.top->light),
+                                     smoothLight(colour, s.next->light),
+                                     smoothLight(colour, s.prev->light));
+    block.ShadeRow = smoothShadeRow(colour);
+    block.LeftParam = static_cast<uint32_t>(light.start);
+    block.LeftParamStep = light.rowStep;
+    block.ParamStep = light.pixelStep;
+  } else {
+    block.FlatColour = flatShade(colour, polygon->light);
+  }
+  if constexpr (Smooth || ScreenDoor) {
+    block.DitherRowSeed = driverState.RowDither[s.topY & 7];
+  }
+  if constexpr (ScreenDoor) block.Opacity = material->opacity;
+
+  QuantitySteps depth{};
+  if constexpr (Depth) {
+    depth = quantitySteps<DepthRule>(s, static_cast<int32_t>(s.top->z),
+                                     static_cast<int32_t>(s.next->z),
+                                     static_cast<int32_t>(s.prev->z));
+    block.LeftDepth = static_cast<uint32_t>(depth.start);
+    block.LeftDepthStep = depth.rowStep;
+    block.DepthStep = depth.pixelStep;
+    setupDepthRows(s);
+  }
+
+  walkTriangleRows(s, span, [&] {
+    if constexpr (Smooth) block.LeftParamStep = light.restartRowStep;
+    if constexpr (Depth) block.LeftDepthStep = depth.restartRowStep;
+  });
+}
+
+}  // namespace rasterise_detail
+
+inline void RasteriseFlat(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatSpan(block); });
+}
+inline void RasteriseFlatDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                        VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatDepthSpan(block); });
+}
+inline void RasteriseFlatScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                             VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, true, false>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatScreenDoorSpan(block); });
+}
+inline void RasteriseFlatScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                  VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, true, true>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatScreenDoorDepthSpan(block); });
+}
+inline void RasteriseSmooth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothSpan(block); });
+}
+inline void RasteriseSmoothDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                          VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothDepthSpan(block); });
+}
+inline void RasteriseSmoothScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                               VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, true, false>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothScreenDoorSpan(block); });
+}
+inline void RasteriseSmoothScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                                    VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, true, true>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothScreenDoorDepthSpan(block); });
+}
 
 #endif

@@ -22,9 +22,11 @@ inline const uint8_t* flatLightPage(int32_t light) {
   return driverState.textureShadeTable + level * 256;
 }
 
-template <Light Lit, bool Dithered, bool ScreenDoor, bool Depth>
+// `Span` calls the span routine; a lambda rather than a pointer, so that the
+// routine is drawn inline.
+template <Light Lit, bool Dithered, bool ScreenDoor, bool Depth, class Span>
 void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const VertexRecord* b,
-                     const VertexRecord* c, SpanRoutine span) {
+                     const VertexRecord* c, Span span) {
   TriangleShape s;
   if (!setupTriangleEdges(a, b, c, &s)) return;
   SpanParameterBlock& block = spanBlock;
@@ -71,74 +73,74 @@ void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const 
 }  // namespace
 
 void TexLinearUnlit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
-  textureTriangle<Light::Unlit, false, false, false>(polygon, a, b, c, TexLinearUnlitSpan);
+  textureTriangle<Light::Unlit, false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearUnlitSpan(block); });
 }
 void TexLinearUnlitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                          VertexRecord* c) {
-  textureTriangle<Light::Unlit, false, false, true>(polygon, a, b, c, TexLinearUnlitDepthSpan);
+  textureTriangle<Light::Unlit, false, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearUnlitDepthSpan(block); });
 }
 void TexLinearFlatLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
-  textureTriangle<Light::Flat, false, false, false>(polygon, a, b, c, TexLinearFlatLitSpan);
+  textureTriangle<Light::Flat, false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearFlatLitSpan(block); });
 }
 void TexLinearFlatLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                            VertexRecord* c) {
-  textureTriangle<Light::Flat, false, false, true>(polygon, a, b, c, TexLinearFlatLitDepthSpan);
+  textureTriangle<Light::Flat, false, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearFlatLitDepthSpan(block); });
 }
 void TexLinearSmoothLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                         VertexRecord* c) {
-  textureTriangle<Light::Smooth, false, false, false>(polygon, a, b, c, TexLinearSmoothLitSpan);
+  textureTriangle<Light::Smooth, false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearSmoothLitSpan(block); });
 }
 void TexLinearSmoothLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                              VertexRecord* c) {
   textureTriangle<Light::Smooth, false, false, true>(polygon, a, b, c,
-                                                     TexLinearSmoothLitDepthSpan);
+                                                     [](SpanParameterBlock* block) { TexLinearSmoothLitDepthSpan(block); });
 }
 void TexLinearUnlitDithered(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                             VertexRecord* c) {
-  textureTriangle<Light::Unlit, true, false, false>(polygon, a, b, c, TexLinearUnlitDitheredSpan);
+  textureTriangle<Light::Unlit, true, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearUnlitDitheredSpan(block); });
 }
 void TexLinearUnlitDitheredDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                  VertexRecord* c) {
   textureTriangle<Light::Unlit, true, false, true>(polygon, a, b, c,
-                                                   TexLinearUnlitDitheredDepthSpan);
+                                                   [](SpanParameterBlock* block) { TexLinearUnlitDitheredDepthSpan(block); });
 }
 void TexLinearFlatLitDithered(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                               VertexRecord* c) {
   textureTriangle<Light::Flat, true, false, false>(polygon, a, b, c,
-                                                   TexLinearFlatLitDitheredSpan);
+                                                   [](SpanParameterBlock* block) { TexLinearFlatLitDitheredSpan(block); });
 }
 void TexLinearFlatLitDitheredDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                    VertexRecord* c) {
   textureTriangle<Light::Flat, true, false, true>(polygon, a, b, c,
-                                                  TexLinearFlatLitDitheredDepthSpan);
+                                                  [](SpanParameterBlock* block) { TexLinearFlatLitDitheredDepthSpan(block); });
 }
 void TexLinearUnlitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                               VertexRecord* c) {
   textureTriangle<Light::Unlit, false, true, false>(polygon, a, b, c,
-                                                    TexLinearUnlitScreenDoorSpan);
+                                                    [](SpanParameterBlock* block) { TexLinearUnlitScreenDoorSpan(block); });
 }
 void TexLinearUnlitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                    VertexRecord* c) {
   textureTriangle<Light::Unlit, false, true, true>(polygon, a, b, c,
-                                                   TexLinearUnlitScreenDoorDepthSpan);
+                                                   [](SpanParameterBlock* block) { TexLinearUnlitScreenDoorDepthSpan(block); });
 }
 void TexLinearFlatLitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                 VertexRecord* c) {
   textureTriangle<Light::Flat, false, true, false>(polygon, a, b, c,
-                                                   TexLinearFlatLitScreenDoorSpan);
+                                                   [](SpanParameterBlock* block) { TexLinearFlatLitScreenDoorSpan(block); });
 }
 void TexLinearFlatLitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                      VertexRecord* c) {
   textureTriangle<Light::Flat, false, true, true>(polygon, a, b, c,
-                                                  TexLinearFlatLitScreenDoorDepthSpan);
+                                                  [](SpanParameterBlock* block) { TexLinearFlatLitScreenDoorDepthSpan(block); });
 }
 void TexLinearSmoothLitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                   VertexRecord* c) {
   textureTriangle<Light::Smooth, false, true, false>(polygon, a, b, c,
-                                                     TexLinearSmoothLitScreenDoorSpan);
+                                                     [](SpanParameterBlock* block) { TexLinearSmoothLitScreenDoorSpan(block); });
 }
 void TexLinearSmoothLitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                        VertexRecord* c) {
   textureTriangle<Light::Smooth, false, true, true>(polygon, a, b, c,
-                                                    TexLinearSmoothLitScreenDoorDepthSpan);
+                                                    [](SpanParameterBlock* block) { TexLinearSmoothLitScreenDoorDepthSpan(block); });
 }

@@ -1,28 +1,265 @@
 // The span routines of the linear texture handlers: one per handler, named
 // after it. Each draws RowCount rows from the SpanParameterBlock and leaves
 // its running fields advanced past the last row, so that a second call
-// continues the same triangle.
+// continues the same triangle. They are inline so that a handler draws its
+// rows without a call and without reloading what its setup has just stored.
 #ifndef ZADI_RENDER_TEXTURE_SPANS_H
 #define ZADI_RENDER_TEXTURE_SPANS_H
 
+#include <cstdint>
+
+#include "render/pass_test.h"
 #include "render/shaded_spans.h"
 #include "render/span_block.h"
 
-void TexLinearUnlitSpan(SpanParameterBlock* block);
-void TexLinearUnlitDepthSpan(SpanParameterBlock* block);               // inclusive
-void TexLinearFlatLitSpan(SpanParameterBlock* block);
-void TexLinearFlatLitDepthSpan(SpanParameterBlock* block);             // inclusive
-void TexLinearSmoothLitSpan(SpanParameterBlock* block);
-void TexLinearSmoothLitDepthSpan(SpanParameterBlock* block);           // strict
-void TexLinearUnlitDitheredSpan(SpanParameterBlock* block);
-void TexLinearUnlitDitheredDepthSpan(SpanParameterBlock* block);       // strict
-void TexLinearFlatLitDitheredSpan(SpanParameterBlock* block);
-void TexLinearFlatLitDitheredDepthSpan(SpanParameterBlock* block);     // strict
-void TexLinearUnlitScreenDoorSpan(SpanParameterBlock* block);
-void TexLinearUnlitScreenDoorDepthSpan(SpanParameterBlock* block);     // strict
-void TexLinearFlatLitScreenDoorSpan(SpanParameterBlock* block);
-void TexLinearFlatLitScreenDoorDepthSpan(SpanParameterBlock* block);   // strict
-void TexLinearSmoothLitScreenDoorSpan(SpanParameterBlock* block);
-void TexLinearSmoothLitScreenDoorDepthSpan(SpanParameterBlock* block); // strict
+// One template, sixteen routines.
+//
+// textureSpanRows<Lighting, Sampling, ScreenDoor, Depth>(block), per row:
+//   LeftX += LeftXStep, RightX += RightXStep (16.16); LeftParam =
+//   (LeftParam + LeftParamStep) & 0x7FFF7FFF; LeftLight += LeftLightStep
+//   (smooth-lit); LeftDepth += LeftDepthStep (Depth forms); then columns
+//   LeftX >> 16 .. (RightX >> 16) - 1 are drawn, if any; then RowAddress +=
+//   RowPitch, DepthRowAddress += DepthRowPitch (bytes), and, for the forms
+//   that use a dither byte, DitherRowSeed ^= DitherRowSeed >> 6.
+// Running values across a row, each stepped for every pixel, drawn or not:
+//   texture  p, packed: u in bits 0-14, v in bits 16-30, each 7 texel and 8
+//            fraction bits; starts at LeftParam, p = (p + ParamStep) &
+//            0x7FFF7FFF, so both coordinates wrap at 128 texels.
+//   light    S, smooth-lit only: 8.8, the level in bits 8-12; starts at
+//            LeftLight and adds LightStep.
+//   depth    unsigned 32-bit, larger nearer; starts at LeftDepth and adds
+//            DepthStep.
+//   dither   d = ColumnDither[x0 & 7] ^ (DitherRowSeed & 0xFF) at the span's
+//            first column x0; the pixel's byte b is d & 0xFF; then d ^= d >> 6.
+// Template parameters, and the pixel's steps in this order (the pixel is left
+// alone as soon as one fails):
+//   ScreenDoor  1. b < Opacity.
+//   Depth       2. None; Inclusive: stored word <= depth; Strict: stored < depth.
+//   Sampling    3. Nearest: TexelBase[((p >> 24) & 0x7F) * 128 + ((p >> 8) &
+//               0x7F)]. Dithered: with s = b as a signed byte and t = b ^ 0xAA
+//               with the sign of s, column = ((p + s) & 0x7F00) >> 8 and row =
+//               (((p >> 16) + t) & 0x7F00) >> 8. A texel of 0 is transparent.
+//   Lighting    4. Unlit: the texel. Flat: ShadeRow[texel], ShadeRow being the
+//               TextureShadeTable page of the polygon's level. Smooth:
+//               ShadeRow[256 * (((S + b) >> 8) & 0xFF) + texel], ShadeRow
+//               being the TextureShadeTable itself (256-aligned pages).
+//               5. The pixel is written; Depth forms store the depth too.
+// The dither pattern of a row repeats every 8 pixels, so spans of 16 pixels
+// and more take their 8 dither bytes once and run 8 pixels a turn; the result
+// is the same pixel for pixel.
+
+namespace texture_spans {
+
+enum class Lighting { Unlit, Flat, Smooth };
+enum class Sampling { Nearest, Dithered };
+
+constexpr uint32_t kTextureMask = 0x7FFF7FFFu;
+constexpr int32_t kPatternRun = 16;
+
+// The texel index of a packed word, nearest or jittered by the dither byte.
+template <Sampling Sample>
+inline uint32_t texelIndex(uint32_t p, uint32_t ditherByte) {
+  if constexpr (Sample == Sampling::Nearest) {
+    static_cast<void>(ditherByte);
+    // Bits 15 and 31 are clear, so the byte above u's fraction is u's texel
+    // and the top byte v's.
+    return ((p >> 24) << 7) | ((p >> 8) & 0xFFu);
+  } else {
+    // b as a signed byte moves u by -128..127 fraction units; b ^ 0xAA with
+    // the same sign moves v by -256..255.
+    const uint32_t negative = (ditherByte & 0x80u) ? 0xFFFFFF00u : 0u;
+    const uint32_t s = ditherByte | negative;
+    const uint32_t t = (ditherByte ^ 0xAAu) | negative;
+    const uint32_t column = ((p + s) & 0x7F00u) >> 8;
+    const uint32_t row = ((p >> 16) + t) & 0x7F00u;  // p's bit 31 is clear
+    return (row >> 1) | column;
+  }
+}
+
+template <Lighting Light, Sampling Sample, bool ScreenDoor, DepthTest Depth>
+struct TexturePixels {
+  static constexpr bool kDepth = Depth != DepthTest::None;
+
+  const uint8_t* texels;
+  const uint8_t* shadeRow;
+  uint32_t opacity;
+  uint32_t textureStep;
+  uint32_t lightStep;
+  uint32_t depthStep;
+
+  // One pixel at index i (counted up to 0 from the span's end) with dither
+  // byte b; advances p, s and z.
+  inline void draw(uint8_t* pEnd, uint32_t* zEnd, int32_t i, uint32_t b, uint32_t& p,
+                   uint32_t& s, uint32_t& z) const {
+    if (pixelPasses<ScreenDoor, Depth>(b < opacity, zEnd, i, z)) {
+      const uint32_t texel = texels[texelIndex<Sample>(p, b)];
+      if (texel != 0) {
+        uint8_t value = static_cast<uint8_t>(texel);
+        if constexpr (Light == Lighting::Flat) value = shadeRow[texel];
+        if constexpr (Light == Lighting::Smooth) {
+          value = shadeRow[(((s + b) & 0xFF00u)) | texel];
+        }
+        pEnd[i] = value;
+        if constexpr (kDepth) zEnd[i] = z;
+      }
+    }
+    p = (p + textureStep) & kTextureMask;
+    if constexpr (Light == Lighting::Smooth) s += lightStep;
+    if constexpr (kDepth) z += depthStep;
+  }
+};
+
+template <Lighting Light, Sampling Sample, bool ScreenDoor, DepthTest Depth>
+__attribute__((always_inline)) inline void textureSpanRows(SpanParameterBlock* block) {
+  constexpr bool kDithered =
+      ScreenDoor || Sample == Sampling::Dithered || Light == Lighting::Smooth;
+  constexpr bool kDepth = Depth != DepthTest::None;
+  using Pixels = TexturePixels<Light, Sample, ScreenDoor, Depth>;
+
+  const Pixels pixels{block->TexelBase,
+                      block->ShadeRow,
+                      block->Opacity,
+                      static_cast<uint32_t>(block->ParamStep),
+                      static_cast<uint32_t>(block->LightStep),
+                      static_cast<uint32_t>(block->DepthStep)};
+  uint32_t leftX = static_cast<uint32_t>(block->LeftX);
+  uint32_t rightX = static_cast<uint32_t>(block->RightX);
+  const uint32_t leftXStep = static_cast<uint32_t>(block->LeftXStep);
+  const uint32_t rightXStep = static_cast<uint32_t>(block->RightXStep);
+  uint8_t* row = block->RowAddress;
+  const int32_t pitch = block->RowPitch;
+  uint8_t* depthRow = reinterpret_cast<uint8_t*>(block->DepthRowAddress);
+  const int32_t depthPitch = block->DepthRowPitch;
+  uint32_t seed = block->DitherRowSeed;
+  const uint32_t* const columnDither = spanCopies.ColumnDither;
+  uint32_t texture = block->LeftParam;
+  const uint32_t textureRowStep = static_cast<uint32_t>(block->LeftParamStep);
+  uint32_t light = static_cast<uint32_t>(block->LeftLight);
+  const uint32_t lightRowStep = static_cast<uint32_t>(block->LeftLightStep);
+  uint32_t depth = block->LeftDepth;
+  const uint32_t depthRowStep = static_cast<uint32_t>(block->LeftDepthStep);
+
+  for (int32_t rows = block->RowCount; rows > 0; --rows) {
+    leftX += leftXStep;
+    rightX += rightXStep;
+    texture = (texture + textureRowStep) & kTextureMask;
+    if constexpr (Light == Lighting::Smooth) light += lightRowStep;
+    if constexpr (kDepth) depth += depthRowStep;
+    const int32_t x0 = static_cast<int32_t>(leftX) >> 16;
+    const int32_t x1 = static_cast<int32_t>(rightX) >> 16;
+    if (x1 > x0) {
+      const int32_t n = x1 - x0;
+      uint8_t* const pEnd = row + x1;
+      uint32_t* zEnd = nullptr;
+      if constexpr (kDepth) zEnd = reinterpret_cast<uint32_t*>(depthRow) + x1;
+      uint32_t p = texture;
+      uint32_t s = light;
+      uint32_t z = depth;
+      int32_t i = -n;
+      if constexpr (kDithered) {
+        uint32_t d = columnDither[x0 & 7] ^ (seed & 0xFFu);
+        if (n >= kPatternRun) {
+          uint32_t bytes[8];
+          for (int k = 0; k < 8; ++k) {
+            bytes[k] = d & 0xFFu;
+            d ^= d >> 6;
+          }
+          for (; i <= -8; i += 8) {
+            for (int k = 0; k < 8; ++k) pixels.draw(pEnd, zEnd, i + k, bytes[k], p, s, z);
+          }
+          for (int k = 0; i != 0; ++i, ++k) pixels.draw(pEnd, zEnd, i, bytes[k], p, s, z);
+        } else {
+          for (; i != 0; ++i) {
+            pixels.draw(pEnd, zEnd, i, d & 0xFFu, p, s, z);
+            d ^= d >> 6;
+          }
+        }
+      } else {
+        for (; i != 0; ++i) pixels.draw(pEnd, zEnd, i, 0, p, s, z);
+      }
+    }
+    row += pitch;
+    if constexpr (kDepth) depthRow += depthPitch;
+    if constexpr (kDithered) seed ^= seed >> 6;
+  }
+
+  block->LeftX = static_cast<int32_t>(leftX);
+  block->RightX = static_cast<int32_t>(rightX);
+  block->RowAddress = row;
+  block->LeftParam = texture;
+  if constexpr (Light == Lighting::Smooth) block->LeftLight = static_cast<int32_t>(light);
+  if constexpr (kDepth) {
+    block->DepthRowAddress = reinterpret_cast<uint32_t*>(depthRow);
+    block->LeftDepth = depth;
+  }
+  if constexpr (kDithered) block->DitherRowSeed = seed;
+}
+
+}  // namespace texture_spans
+
+inline void TexLinearUnlitSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Unlit, Sampling::Nearest, false, DepthTest::None>(block);
+}
+inline void TexLinearUnlitDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Unlit, Sampling::Nearest, false, DepthTest::Inclusive>(block);
+}
+inline void TexLinearFlatLitSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Flat, Sampling::Nearest, false, DepthTest::None>(block);
+}
+inline void TexLinearFlatLitDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Flat, Sampling::Nearest, false, DepthTest::Inclusive>(block);
+}
+inline void TexLinearSmoothLitSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Smooth, Sampling::Nearest, false, DepthTest::None>(block);
+}
+inline void TexLinearSmoothLitDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Smooth, Sampling::Nearest, false, DepthTest::Strict>(block);
+}
+inline void TexLinearUnlitDitheredSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Unlit, Sampling::Dithered, false, DepthTest::None>(block);
+}
+inline void TexLinearUnlitDitheredDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Unlit, Sampling::Dithered, false, DepthTest::Strict>(block);
+}
+inline void TexLinearFlatLitDitheredSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Flat, Sampling::Dithered, false, DepthTest::None>(block);
+}
+inline void TexLinearFlatLitDitheredDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Flat, Sampling::Dithered, false, DepthTest::Strict>(block);
+}
+inline void TexLinearUnlitScreenDoorSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Unlit, Sampling::Nearest, true, DepthTest::None>(block);
+}
+inline void TexLinearUnlitScreenDoorDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Unlit, Sampling::Nearest, true, DepthTest::Strict>(block);
+}
+inline void TexLinearFlatLitScreenDoorSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Flat, Sampling::Nearest, true, DepthTest::None>(block);
+}
+inline void TexLinearFlatLitScreenDoorDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Flat, Sampling::Nearest, true, DepthTest::Strict>(block);
+}
+inline void TexLinearSmoothLitScreenDoorSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Smooth, Sampling::Nearest, true, DepthTest::None>(block);
+}
+inline void TexLinearSmoothLitScreenDoorDepthSpan(SpanParameterBlock* block) {
+  using namespace texture_spans;
+  textureSpanRows<Lighting::Smooth, Sampling::Nearest, true, DepthTest::Strict>(block);
+}
 
 #endif

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "driver/records.h"
+#include "driver/state.h"
 #include "render/fixed_point.h"
 #include "render/span_block.h"
 
@@ -36,12 +37,83 @@ struct TriangleShape {
 
 // Orders and classifies the triangle and applies the winding test. On
 // acceptance fills `shape` and the edge and row fields of spanBlock (LeftX,
-// RightX, both x steps, RowAddress, RowPitch) and returns true.
-bool setupTriangleEdges(const VertexRecord* a, const VertexRecord* b, const VertexRecord* c,
-                        TriangleShape* shape);
+// RightX, both x steps, RowAddress, RowPitch) and returns true. Inline, so
+// that each rasteriser and handler keeps the shape in registers.
+__attribute__((always_inline)) inline bool setupTriangleEdges(const VertexRecord* a, const VertexRecord* b, const VertexRecord* c,
+                        TriangleShape* shape) {
+  // Rotate so that the top vertex comes first; ties go to the first given
+  // vertex, then to the third over the second.
+  const VertexRecord* t;
+  const VertexRecord* n;
+  const VertexRecord* p;
+  if (a->y <= b->y) {
+    if (a->y <= c->y) {
+      t = a, n = b, p = c;
+    } else {
+      t = c, n = a, p = b;
+    }
+  } else if (c->y > b->y) {
+    t = b, n = c, p = a;
+  } else {
+    t = c, n = a, p = b;
+  }
+
+  TriangleShape& s = *shape;
+  s.top = t;
+  s.next = n;
+  s.prev = p;
+  s.topX = integerPart(t->x);
+  s.topY = integerPart(t->y);
+  s.nextX = integerPart(n->x);
+  s.nextY = integerPart(n->y);
+  s.prevX = integerPart(p->x);
+  s.prevY = integerPart(p->y);
+  s.h1 = s.nextY - s.topY;
+  s.h2 = s.prevY - s.topY;
+
+  SpanParameterBlock& block = spanBlock;
+  if (s.h1 > 0 && s.h2 > 0) {
+    const int32_t leftStep = edgeSlope(s.nextX - s.topX, s.h1);
+    const int32_t rightStep = edgeSlope(s.prevX - s.topX, s.h2);
+    const int32_t w = wrapSub(rightStep, leftStep);
+    if (w <= 0) return false;
+    s.kind = TriangleCase::Split;
+    s.width = w;
+    block.LeftX = block.RightX = shiftLeft(s.topX, 16);
+    block.LeftXStep = leftStep;
+    block.RightXStep = rightStep;
+  } else if (s.h1 == 0) {
+    const int32_t w = s.topX - s.nextX;
+    const int32_t h = s.prevY - s.nextY;
+    if (w <= 0 || h == 0) return false;
+    s.kind = TriangleCase::TopLeft;
+    s.width = w;
+    block.LeftX = shiftLeft(s.nextX, 16);
+    block.RightX = shiftLeft(s.topX, 16);
+    block.LeftXStep = edgeSlope(s.prevX - s.nextX, h);
+    block.RightXStep = edgeSlope(s.prevX - s.topX, h);
+  } else {
+    const int32_t w = s.prevX - s.topX;
+    if (w <= 0) return false;
+    s.kind = TriangleCase::TopRight;
+    s.width = w;
+    block.LeftX = shiftLeft(s.topX, 16);
+    block.RightX = shiftLeft(s.prevX, 16);
+    block.LeftXStep = edgeSlope(s.nextX - s.topX, s.h1);
+    block.RightXStep = edgeSlope(s.nextX - s.prevX, s.h1);
+  }
+  block.RowAddress = driverState.currentRowTable[s.topY];
+  block.RowPitch = driverState.currentPitch;
+  return true;
+}
 
 // The ZBuffer row of the triangle's first row, for the Depth forms.
-void setupDepthRows(const TriangleShape& shape);
+inline void setupDepthRows(const TriangleShape& shape) {
+  const int32_t pitch = driverState.zBufferPitch;
+  spanBlock.DepthRowAddress = reinterpret_cast<uint32_t*>(
+      reinterpret_cast<uint8_t*>(driverState.zBuffer) + shape.topY * pitch);
+  spanBlock.DepthRowPitch = pitch;
+}
 
 // Start value and steps of one quantity. The start is T's value (N's in the
 // TopLeft case); `rowStep` runs along the left edge; `restartRowStep` along
@@ -149,34 +221,35 @@ inline QuantitySteps texturedLightSteps(const TriangleShape& s) {
 // a TopLeft or TopRight triangle, one or two for a Split one. Before the
 // second call of a Split triangle whose left edge restarts at N,
 // `restartLeft` replaces the left per-row steps of the quantities (their
-// running values continue).
+// running values continue). The span has one call site, so that it is
+// drawn inline.
 template <class SpanRoutine, class RestartLeft>
-void walkTriangleRows(const TriangleShape& s, SpanRoutine span, RestartLeft restartLeft) {
+inline void walkTriangleRows(const TriangleShape& s, SpanRoutine span, RestartLeft restartLeft) {
   SpanParameterBlock& block = spanBlock;
+  int32_t rest = 0;  // rows of the second call
   if (s.kind != TriangleCase::Split) {
     block.RowCount = s.kind == TriangleCase::TopLeft ? s.prevY - s.nextY : s.h1;
-    span(&block);
-    return;
-  }
-  if (s.h2 > s.h1) {
+  } else if (s.h2 > s.h1) {
     block.RowCount = s.h1;
-    span(&block);
-    const int32_t rest = s.h2 - s.h1;
-    block.LeftX = shiftLeft(s.nextX, 16);
-    block.LeftXStep = edgeSlope(s.prevX - s.nextX, rest);
-    restartLeft();
-    block.RowCount = rest;
-    span(&block);
-    return;
+    rest = s.h2 - s.h1;
+  } else {
+    block.RowCount = s.h2;
+    rest = s.h1 - s.h2;
   }
-  block.RowCount = s.h2;
-  span(&block);
-  if (s.h1 == s.h2) return;
-  const int32_t rest = s.h1 - s.h2;
-  block.RightX = shiftLeft(s.prevX, 16);
-  block.RightXStep = edgeSlope(s.nextX - s.prevX, rest);
-  block.RowCount = rest;
-  span(&block);
+  for (;;) {
+    span(&block);
+    if (rest == 0) return;
+    if (s.h2 > s.h1) {
+      block.LeftX = shiftLeft(s.nextX, 16);
+      block.LeftXStep = edgeSlope(s.prevX - s.nextX, rest);
+      restartLeft();
+    } else {
+      block.RightX = shiftLeft(s.prevX, 16);
+      block.RightXStep = edgeSlope(s.nextX - s.prevX, rest);
+    }
+    block.RowCount = rest;
+    rest = 0;
+  }
 }
 
 #endif
