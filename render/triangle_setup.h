@@ -217,14 +217,21 @@ inline QuantitySteps texturedLightSteps(const TriangleShape& s) {
   return quantitySteps<LightRule>(s, s.top->light >> 8, s.next->light >> 8, s.prev->light >> 8);
 }
 
+// Nothing to change when an edge restarts.
+struct NoRestart {
+  void operator()() const {}
+};
+
 // Draws the rows of an accepted triangle with one span routine: one call for
 // a TopLeft or TopRight triangle, one or two for a Split one. Before the
 // second call of a Split triangle whose left edge restarts at N,
 // `restartLeft` replaces the left per-row steps of the quantities (their
-// running values continue). The span has one call site, so that it is
-// drawn inline.
-template <class SpanRoutine, class RestartLeft>
-inline void walkTriangleRows(const TriangleShape& s, SpanRoutine span, RestartLeft restartLeft) {
+// running values continue); `restartRight` runs when the right edge restarts
+// at P instead, after the new right edge is in place. The span has one call
+// site, so that it is drawn inline.
+template <class SpanRoutine, class RestartLeft, class RestartRight = NoRestart>
+inline void walkTriangleRows(const TriangleShape& s, SpanRoutine span, RestartLeft restartLeft,
+                             RestartRight restartRight = {}) {
   SpanParameterBlock& block = spanBlock;
   int32_t rest = 0;  // rows of the second call
   if (s.kind != TriangleCase::Split) {
@@ -246,6 +253,7 @@ inline void walkTriangleRows(const TriangleShape& s, SpanRoutine span, RestartLe
     } else {
       block.RightX = shiftLeft(s.prevX, 16);
       block.RightXStep = edgeSlope(s.nextX - s.prevX, rest);
+      restartRight();
     }
     block.RowCount = rest;
     rest = 0;

@@ -1,0 +1,245 @@
+// The perspective span routines: one template over the family (its pixel
+// stage), the path, the drawing direction and the signs of the two
+// coordinate differences. Each family's SpanVariantTable holds ten
+// instantiations (perspVariantTable).
+//
+// perspSpan<F, Exact, RightToLeft, VFalls, UFalls>(block) draws SpanLength
+// pixels of the row at RowAddress, from column LeftX >> 16 up to
+// (RightX >> 16) - 1, or from (RightX >> 16) - 1 down to LeftX >> 16.
+// Accumulators, per pixel, with the texel at
+// TexelBase[(VAccum >> 25) * 128 + (UAccum >> 25)]:
+//   UAccum, VAccum   uint32, one texture width = 2^32 (16.16 << 16), wrapping.
+//   linear path      += UStep, VStep (uint32 units, signed); opaque families
+//                    step before the fetch, screen-door ones after it.
+//   exact path       +=, or -= where the coordinate falls,
+//                    ExpTable[pointer + offset]; then the Denominator (1.0 at
+//                    bit 31) -= DenominatorStep, renormalised by doubling it,
+//                    its steps, and moving both pointers an octave (256)
+//                    down when bit 31 clears; DenominatorStep -=
+//                    DenominatorStep2; offset = 256 + LogTable[bits 30..23],
+//                    or 0 while bit 31 stays clear.
+// Pixel stage, in order:
+//   noise     s = ColumnDither[x0 & 7] ^ (DitherRowSeed & 0xFF) at the span
+//             start (x0 = LeftX >> 16, or RightX >> 16 right to left; the B
+//             column table where the family says); d = s & 0xFF; s ^= s >> 6.
+//   jitter    dithered families fetch row ((VAccum >> 16) + a) >> 9 & 127,
+//             column ((UAccum >> 16) + b) >> 9 & 127, (a, b) = (d, d ^ 0xAA),
+//             or (d ^ 0xAA, d) where the family swaps them on the linear path.
+//   opacity   screen-door families draw only where d < Opacity.
+//   depth     DepthValue += DepthStep (uint32, larger nearer) for every
+//             pixel; opaque families draw where ZBuffer <= DepthValue,
+//             screen-door ones where ZBuffer < DepthValue, and store it.
+//   texel     0 is transparent: nothing written, not even depth.
+//   output    the texel; ShadeRow[texel] (flat-lit); or, smooth-lit,
+//             TextureShadeTable[(((LightValue + d) >> 8) & 0xFF) * 256 + texel],
+//             LightValue (8.8) += ParamStep after every pixel.
+// A span whose light would leave the 32 pages of the TextureShadeTable (from
+// accumulated rounding of the steps) clamps its pages to 0 to 31.
+#ifndef ZADI_PERSPECTIVE_PERSP_SPANS_H
+#define ZADI_PERSPECTIVE_PERSP_SPANS_H
+
+#include <cstdint>
+
+#include "driver/state.h"
+#include "perspective/span_engine.h"
+#include "render/pass_test.h"
+#include "render/span_block.h"
+
+enum class TexelLight { None, Flat, Smooth };
+enum class Sampling {
+  Nearest,
+  Jittered,                 // (a, b) = (d, d ^ 0xAA)
+  JitteredSwappedOnLinear,  // (d ^ 0xAA, d) on the linear path
+};
+
+template <TexelLight Light, Sampling Sample, DepthTest Depth, bool ScreenDoor = false,
+          bool ExactRightToLeftColumnB = false>
+struct PerspFamily {
+  static constexpr TexelLight kLight = Light;
+  static constexpr Sampling kSampling = Sample;
+  static constexpr DepthTest kDepth = Depth;
+  static constexpr bool kScreenDoor = ScreenDoor;
+  // Exact right-to-left routines seed their noise from the B column table
+  // (screen-door routines do on both paths).
+  static constexpr bool kExactRightToLeftColumnB = ExactRightToLeftColumnB;
+  static constexpr bool kNoise = Light == TexelLight::Smooth || Sample != Sampling::Nearest ||
+                                 ScreenDoor;
+};
+
+namespace persp_spans {
+
+constexpr uint32_t kNormalised = 0x80000000u;
+constexpr int32_t kLowestPosition = -8192;
+constexpr uint32_t kLastPage = 31;
+
+// Light plus noise stays on the 32 pages from the span's first pixel to its
+// last (it is linear along the span).
+inline bool lightStaysOnPages(int32_t light, int32_t step, int32_t n) {
+  const int64_t first = light;
+  const int64_t last = first + int64_t{step} * (n - 1);
+  const int64_t low = first < last ? first : last;
+  const int64_t high = first < last ? last : first;
+  return low >= 0 && high + 255 < int64_t{(kLastPage + 1) << 8};
+}
+
+template <class F, bool Exact, bool RightToLeft, bool VFalls, bool UFalls, bool ClampLight>
+inline void spanPixels(SpanParameterBlock* b) {
+  constexpr bool kDepth = F::kDepth != DepthTest::None;
+  constexpr bool kSmooth = F::kLight == TexelLight::Smooth;
+  constexpr bool kJitter = F::kSampling != Sampling::Nearest;
+  constexpr bool kSwapJitter = !Exact && F::kSampling == Sampling::JitteredSwappedOnLinear;
+  constexpr bool kStepBeforeFetch = Exact || !F::kScreenDoor;
+
+  const int32_t n = b->SpanLength;
+  const int32_t leftColumn = b->LeftX >> 16;
+  const int32_t rightColumn = b->RightX >> 16;
+  const uint8_t* const texels = b->TexelBase;
+  const uint8_t* const shade = b->ShadeRow;
+  const uint32_t opacity = b->Opacity;
+
+  uint32_t s = 0;
+  if constexpr (F::kNoise) {
+    const uint32_t* columns = spanCopies.ColumnDither;
+    if constexpr (RightToLeft && (F::kScreenDoor || (Exact && F::kExactRightToLeftColumnB))) {
+      columns = spanCopies.ColumnDitherB;
+    }
+    s = columns[(RightToLeft ? rightColumn : leftColumn) & 7] ^ (b->DitherRowSeed & 0xFFu);
+  }
+  uint32_t light = static_cast<uint32_t>(b->LightValue);
+  const uint32_t lightStep = static_cast<uint32_t>(b->ParamStep);
+  uint32_t depth = b->DepthValue;
+  const uint32_t depthStep = static_cast<uint32_t>(b->DepthStep);
+
+  uint32_t u = b->UAccum, v = b->VAccum;
+  const uint32_t uStep = static_cast<uint32_t>(b->UStep);
+  const uint32_t vStep = static_cast<uint32_t>(b->VStep);
+
+  uint32_t den = b->Denominator;
+  uint32_t denStep = b->DenominatorStep;
+  uint32_t denStep2 = b->DenominatorStep2;
+  int32_t uPosition = b->UExpPointer, vPosition = b->VExpPointer;
+  const uint32_t* const expTable = driverState.ExpTable;
+  const uint8_t* const logTable = driverState.LogTable;
+  const uint32_t* uExp = nullptr;
+  const uint32_t* vExp = nullptr;
+  int32_t offset = 0;
+  if constexpr (Exact) {
+    uExp = expTable + uPosition;
+    vExp = expTable + vPosition;
+    offset = 256 + logTable[(den >> 23) & 0xFFu];
+  }
+
+  // Pixels are addressed from the span's left end (right to left) or from
+  // just past its right end (left to right).
+  const int32_t baseColumn = RightToLeft ? leftColumn : rightColumn;
+  uint8_t* const pixels = b->RowAddress + baseColumn;
+  uint32_t* zRow = nullptr;
+  if constexpr (kDepth) zRow = b->DepthRowAddress + baseColumn;
+
+  auto step = [&] {
+    if constexpr (Exact) {
+      const uint32_t dv = vExp[offset];
+      const uint32_t du = uExp[offset];
+      v = VFalls ? v - dv : v + dv;
+      u = UFalls ? u - du : u + du;
+      den -= denStep;
+      if (den & kNormalised) {
+        denStep -= denStep2;
+        offset = 256 + logTable[(den >> 23) & 0xFFu];
+      } else {
+        // One octave down; a denominator still below half counts as
+        // log -1 and renormalises again on the next pixel.
+        den <<= 1;
+        denStep <<= 1;
+        denStep2 <<= 1;
+        uPosition = uPosition - 256 < kLowestPosition ? kLowestPosition : uPosition - 256;
+        vPosition = vPosition - 256 < kLowestPosition ? kLowestPosition : vPosition - 256;
+        uExp = expTable + uPosition;
+        vExp = expTable + vPosition;
+        denStep -= denStep2;
+        offset = (den & kNormalised) ? 256 + logTable[(den >> 23) & 0xFFu] : 0;
+      }
+    } else {
+      u += uStep;
+      v += vStep;
+    }
+  };
+
+  auto pixel = [&](int32_t i) {
+    uint32_t d = 0;
+    if constexpr (F::kNoise) {
+      d = s & 0xFFu;
+      s ^= s >> 6;
+    }
+    if constexpr (kStepBeforeFetch) step();
+    uint32_t texel;
+    if constexpr (kJitter) {
+      const uint32_t a = kSwapJitter ? d ^ 0xAAu : d;
+      const uint32_t c = kSwapJitter ? d : d ^ 0xAAu;
+      const uint32_t row = (((v >> 16) + a) >> 9) & 127u;
+      const uint32_t column = (((u >> 16) + c) >> 9) & 127u;
+      texel = texels[row * 128 + column];
+    } else {
+      texel = texels[(v >> 25) * 128 + (u >> 25)];
+    }
+    if constexpr (kDepth) depth += depthStep;
+    if (texel != 0 && pixelPasses<F::kScreenDoor, F::kDepth>(d < opacity, zRow, i, depth)) {
+      if constexpr (kDepth) zRow[i] = depth;
+      if constexpr (F::kLight == TexelLight::None) {
+        pixels[i] = static_cast<uint8_t>(texel);
+      } else if constexpr (F::kLight == TexelLight::Flat) {
+        pixels[i] = shade[texel];
+      } else {
+        uint32_t page;
+        if constexpr (ClampLight) {
+          const int64_t level = (int64_t{static_cast<int32_t>(light)} + d) >> 8;
+          page = level < 0 ? 0u : level > kLastPage ? kLastPage : static_cast<uint32_t>(level);
+        } else {
+          page = ((light + d) >> 8) & 0xFFu;
+        }
+        pixels[i] = shade[page * 256 + texel];
+      }
+    }
+    if constexpr (!kStepBeforeFetch) step();
+    if constexpr (kSmooth) light += lightStep;
+  };
+
+  if constexpr (RightToLeft) {
+    for (int32_t i = n - 1; i >= 0; --i) pixel(i);
+  } else {
+    for (int32_t i = -n; i != 0; ++i) pixel(i);
+  }
+  b->UAccum = u;
+  b->VAccum = v;
+}
+
+}  // namespace persp_spans
+
+template <class F, bool Exact, bool RightToLeft, bool VFalls = false, bool UFalls = false>
+void perspSpan(SpanParameterBlock* b) {
+  using persp_spans::spanPixels;
+  if constexpr (F::kLight == TexelLight::Smooth) {
+    if (!persp_spans::lightStaysOnPages(b->LightValue, b->ParamStep, b->SpanLength)) {
+      spanPixels<F, Exact, RightToLeft, VFalls, UFalls, true>(b);
+      return;
+    }
+  }
+  spanPixels<F, Exact, RightToLeft, VFalls, UFalls, false>(b);
+}
+
+// The ten routines of a family, in SpanVariantTable order.
+template <class F>
+constexpr SpanVariantTable perspVariantTable = {{
+    perspSpan<F, true, false, false, false>,  // 0: left to right, v and u rise
+    perspSpan<F, true, true, false, false>,   // 1: right to left
+    perspSpan<F, true, false, true, false>,   // 2: v falls
+    perspSpan<F, true, true, true, false>,    // 3
+    perspSpan<F, true, false, false, true>,   // 4: u falls
+    perspSpan<F, true, true, false, true>,    // 5
+    perspSpan<F, true, false, true, true>,    // 6: both fall
+    perspSpan<F, true, true, true, true>,     // 7
+    perspSpan<F, false, false>,               // 8: linear, left to right
+    perspSpan<F, false, true>,                // 9: linear, right to left
+}};
+
+#endif

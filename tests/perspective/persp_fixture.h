@@ -1,0 +1,64 @@
+// What the perspective tests share: the render tests' target and DriverState
+// guard, the LogTable and ExpTable built as at open, a TextureShadeTable of
+// the tests' own, textured polygons, and a plain per-pixel form of the span
+// engine written from the rules (referenceRows) to hold the fast routines to.
+#ifndef ZADI_TESTS_PERSPECTIVE_PERSP_FIXTURE_H
+#define ZADI_TESTS_PERSPECTIVE_PERSP_FIXTURE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/records.h"
+#include "render/span_block.h"
+#include "tests/render/render_fixture.h"
+
+// Page k of the test TextureShadeTable holds (texel + 37 k) & 0xFF.
+inline uint8_t litTexel(int page, int texel) { return static_cast<uint8_t>((texel + 37 * page) & 0xFF); }
+
+class PerspectiveTest : public RenderTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  uint8_t* textureShade() { return textureShade_; }
+
+ private:
+  std::vector<uint8_t> textureShadeBlock_;
+  uint8_t* textureShade_ = nullptr;
+};
+
+// A 128 x 128 texture and its record.
+struct TestTexture {
+  std::vector<uint8_t> texels = std::vector<uint8_t>(128 * 128, 1);
+  TextureRecord record{};
+  TestTexture() { record.texels = texels.data(); }
+  uint8_t& at(int row, int column) { return texels[static_cast<size_t>(row) * 128 + column]; }
+};
+
+// A vertex with everything the perspective handlers read (x, y in pixels,
+// u and v in 16.16 texture widths).
+VertexRecord perspVertex(int32_t x, int32_t y, float depth, int32_t u, int32_t v,
+                         int32_t light = 0);
+
+// What a family does per pixel, for the reference.
+struct ReferenceFamily {
+  enum Light { kUnlit, kFlat, kSmooth } light;
+  enum Jitter { kNearest, kJitter, kJitterSwappedOnLinear } jitter;
+  enum Depth { kNoDepth, kInclusive, kStrict } depth;
+  bool screenDoor;
+  bool exactRightToLeftColumnB;  // only PerspSpansSmoothLitDepth
+};
+
+// Counts of what the reference met, so that tests can show their cases ran.
+struct ReferenceCounts {
+  long linearSpans = 0;
+  long exactSpans = 0;
+  long renormalisations = 0;
+  long zeroOffsets = 0;  // pixels whose denominator stayed below half
+};
+
+// The row loop and span routines of the family, one pixel at a time, as the
+// rules say, on a copy of the block (the block's own values are stepped).
+void referenceRows(SpanParameterBlock* block, const ReferenceFamily& family,
+                   ReferenceCounts* counts);
+
+#endif
