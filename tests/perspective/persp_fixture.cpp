@@ -29,8 +29,8 @@ VertexRecord perspVertex(int32_t x, int32_t y, float depth, int32_t u, int32_t v
   VertexRecord vertex = vertexAt(x, y, 0, light);
   vertex.cameraDepth = depth;
   // The depth-buffer value grows as the depth falls (1 / depth is affine on
-  // the screen).
-  vertex.z = static_cast<uint32_t>(1073741824.0 / depth);
+  // the screen), for depths from 1/16 up.
+  vertex.z = static_cast<uint32_t>(268435456.0 / depth);
   vertex.u = u;
   vertex.v = v;
   return vertex;
@@ -132,6 +132,7 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
       uint32_t s = columns[(rtl ? x1 : x0) & 7] ^ (b->DitherRowSeed & 0xFF);
       uint32_t depth = b->LeftDepth;
       int32_t light = rowLight;
+      bool perturbed = false;
       for (int32_t k = 0; k < n; ++k) {
         const int32_t x = rtl ? x1 - 1 - k : x0 + k;
         const uint32_t dn = noise ? (s & 0xFF) : 0;
@@ -163,7 +164,10 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
             offset = 0;
           }
         };
+        // This pixel's step, and all after it, use a lookup offset of 0.
+        perturbed = perturbed || (exact && offset == 0);
         if (stepFirst) stepAccumulators();
+        if (perturbed && counts->collectPerturbed) counts->perturbed.push_back(b->RowAddress + x);
         uint32_t row, column;
         if (f.jitter == ReferenceFamily::kNearest) {
           row = v >> 25;

@@ -54,6 +54,10 @@ struct ReferenceCounts {
   long exactSpans = 0;
   long renormalisations = 0;
   long zeroOffsets = 0;  // pixels whose denominator stayed below half
+  // Pixels sampled after such a pixel in their span (collected only when
+  // `collectPerturbed` is set).
+  bool collectPerturbed = false;
+  std::vector<const uint8_t*> perturbed;
 };
 
 // The row loop and span routines of the family, one pixel at a time, as the
