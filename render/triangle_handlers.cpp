@@ -1,14 +1,8 @@
-// The TriangleHandlerTable. Each entry names the handler that belongs there;
-// entries whose handler is not built yet call TexturedHandlerPending.
+// The TriangleHandlerTable. Each entry holds the handler it is named after.
 #include "render/triangle_handlers.h"
 
+#include "perspective/persp_handlers.h"
 #include "render/texture_handlers.h"
-
-void TexturedHandlerPending(PolygonRecord*, VertexRecord*, VertexRecord*, VertexRecord*) {}
-
-namespace {
-constexpr TriangleHandlerFn kPending = TexturedHandlerPending;
-}  // namespace
 
 // Rows within a sub-table: renderFlags & handlerMask, bit 0 lit, bit 1
 // perspective, bit 2 dithered sampling (opaque unlit and flat-lit only).
@@ -16,75 +10,75 @@ const TriangleHandlerEntry TriangleHandlerTable[kTriangleHandlerCount] = {
     // 0: flat-lit
     {TexLinearUnlit, "TexLinearUnlit"},
     {TexLinearFlatLit, "TexLinearFlatLit"},
-    {kPending, "TexPerspUnlit"},
-    {kPending, "TexPerspFlatLit"},
+    {TexPerspUnlit, "TexPerspUnlit"},
+    {TexPerspFlatLit, "TexPerspFlatLit"},
     {TexLinearUnlitDithered, "TexLinearUnlitDithered"},
     {TexLinearFlatLitDithered, "TexLinearFlatLitDithered"},
-    {kPending, "TexPerspUnlitDithered"},
-    {kPending, "TexPerspFlatLitDithered"},
+    {TexPerspUnlitDithered, "TexPerspUnlitDithered"},
+    {TexPerspFlatLitDithered, "TexPerspFlatLitDithered"},
     // 1: flat-lit, Depth
     {TexLinearUnlitDepth, "TexLinearUnlitDepth"},
     {TexLinearFlatLitDepth, "TexLinearFlatLitDepth"},
-    {kPending, "TexPerspUnlitDepth"},
-    {kPending, "TexPerspFlatLitDepth"},
+    {TexPerspUnlitDepth, "TexPerspUnlitDepth"},
+    {TexPerspFlatLitDepth, "TexPerspFlatLitDepth"},
     {TexLinearUnlitDitheredDepth, "TexLinearUnlitDitheredDepth"},
     {TexLinearFlatLitDitheredDepth, "TexLinearFlatLitDitheredDepth"},
-    {kPending, "TexPerspUnlitDitheredDepth"},
-    {kPending, "TexPerspFlatLitDitheredDepth"},
+    {TexPerspUnlitDitheredDepth, "TexPerspUnlitDitheredDepth"},
+    {TexPerspFlatLitDitheredDepth, "TexPerspFlatLitDitheredDepth"},
     // 2: flat-lit screen-door
     {TexLinearUnlitScreenDoor, "TexLinearUnlitScreenDoor"},
     {TexLinearFlatLitScreenDoor, "TexLinearFlatLitScreenDoor"},
-    {kPending, "TexPerspUnlitScreenDoor"},
-    {kPending, "TexPerspFlatLitScreenDoor"},
+    {TexPerspUnlitScreenDoor, "TexPerspUnlitScreenDoor"},
+    {TexPerspFlatLitScreenDoor, "TexPerspFlatLitScreenDoor"},
     {TexLinearUnlitScreenDoor, "TexLinearUnlitScreenDoor"},
     {TexLinearFlatLitScreenDoor, "TexLinearFlatLitScreenDoor"},
-    {kPending, "TexPerspUnlitScreenDoor"},
-    {kPending, "TexPerspFlatLitScreenDoor"},
+    {TexPerspUnlitScreenDoor, "TexPerspUnlitScreenDoor"},
+    {TexPerspFlatLitScreenDoor, "TexPerspFlatLitScreenDoor"},
     // 3: flat-lit screen-door, Depth
     {TexLinearUnlitScreenDoorDepth, "TexLinearUnlitScreenDoorDepth"},
     {TexLinearFlatLitScreenDoorDepth, "TexLinearFlatLitScreenDoorDepth"},
-    {kPending, "TexPerspUnlitScreenDoorDepth"},
-    {kPending, "TexPerspFlatLitScreenDoorDepth"},
+    {TexPerspUnlitScreenDoorDepth, "TexPerspUnlitScreenDoorDepth"},
+    {TexPerspFlatLitScreenDoorDepth, "TexPerspFlatLitScreenDoorDepth"},
     {TexLinearUnlitScreenDoorDepth, "TexLinearUnlitScreenDoorDepth"},
     {TexLinearFlatLitScreenDoorDepth, "TexLinearFlatLitScreenDoorDepth"},
-    {kPending, "TexPerspUnlitScreenDoorDepth"},
-    {kPending, "TexPerspFlatLitScreenDoorDepth"},
+    {TexPerspUnlitScreenDoorDepth, "TexPerspUnlitScreenDoorDepth"},
+    {TexPerspFlatLitScreenDoorDepth, "TexPerspFlatLitScreenDoorDepth"},
     // 4: smooth-lit
     {TexLinearUnlit, "TexLinearUnlit"},
     {TexLinearSmoothLit, "TexLinearSmoothLit"},
-    {kPending, "TexPerspUnlit"},
-    {kPending, "TexPerspSmoothLit"},
+    {TexPerspUnlit, "TexPerspUnlit"},
+    {TexPerspSmoothLit, "TexPerspSmoothLit"},
     {TexLinearUnlitDithered, "TexLinearUnlitDithered"},
     {TexLinearSmoothLit, "TexLinearSmoothLit"},
-    {kPending, "TexPerspUnlitDithered"},
-    {kPending, "TexPerspSmoothLit"},
+    {TexPerspUnlitDithered, "TexPerspUnlitDithered"},
+    {TexPerspSmoothLit, "TexPerspSmoothLit"},
     // 5: smooth-lit, Depth
     {TexLinearUnlitDepth, "TexLinearUnlitDepth"},
     {TexLinearSmoothLitDepth, "TexLinearSmoothLitDepth"},
-    {kPending, "TexPerspUnlitDepth"},
-    {kPending, "TexPerspSmoothLitDepth"},
+    {TexPerspUnlitDepth, "TexPerspUnlitDepth"},
+    {TexPerspSmoothLitDepth, "TexPerspSmoothLitDepth"},
     {TexLinearUnlitDitheredDepth, "TexLinearUnlitDitheredDepth"},
     {TexLinearSmoothLitDepth, "TexLinearSmoothLitDepth"},
-    {kPending, "TexPerspUnlitDitheredDepth"},
-    {kPending, "TexPerspSmoothLitDepth"},
+    {TexPerspUnlitDitheredDepth, "TexPerspUnlitDitheredDepth"},
+    {TexPerspSmoothLitDepth, "TexPerspSmoothLitDepth"},
     // 6: smooth-lit screen-door
     {TexLinearUnlitScreenDoor, "TexLinearUnlitScreenDoor"},
     {TexLinearSmoothLitScreenDoor, "TexLinearSmoothLitScreenDoor"},
-    {kPending, "TexPerspUnlitScreenDoor"},
-    {kPending, "TexPerspSmoothLitScreenDoor"},
+    {TexPerspUnlitScreenDoor, "TexPerspUnlitScreenDoor"},
+    {TexPerspSmoothLitScreenDoor, "TexPerspSmoothLitScreenDoor"},
     {TexLinearUnlitScreenDoor, "TexLinearUnlitScreenDoor"},
     {TexLinearSmoothLitScreenDoor, "TexLinearSmoothLitScreenDoor"},
-    {kPending, "TexPerspUnlitScreenDoor"},
-    {kPending, "TexPerspSmoothLitScreenDoor"},
+    {TexPerspUnlitScreenDoor, "TexPerspUnlitScreenDoor"},
+    {TexPerspSmoothLitScreenDoor, "TexPerspSmoothLitScreenDoor"},
     // 7: smooth-lit screen-door, Depth
     {TexLinearUnlitScreenDoorDepth, "TexLinearUnlitScreenDoorDepth"},
     {TexLinearSmoothLitScreenDoorDepth, "TexLinearSmoothLitScreenDoorDepth"},
-    {kPending, "TexPerspUnlitScreenDoorDepth"},
-    {kPending, "TexPerspSmoothLitScreenDoorDepth"},
+    {TexPerspUnlitScreenDoorDepth, "TexPerspUnlitScreenDoorDepth"},
+    {TexPerspSmoothLitScreenDoorDepth, "TexPerspSmoothLitScreenDoorDepth"},
     {TexLinearUnlitScreenDoorDepth, "TexLinearUnlitScreenDoorDepth"},
     {TexLinearSmoothLitScreenDoorDepth, "TexLinearSmoothLitScreenDoorDepth"},
-    {kPending, "TexPerspUnlitScreenDoorDepth"},
-    {kPending, "TexPerspSmoothLitScreenDoorDepth"},
+    {TexPerspUnlitScreenDoorDepth, "TexPerspUnlitScreenDoorDepth"},
+    {TexPerspSmoothLitScreenDoorDepth, "TexPerspSmoothLitScreenDoorDepth"},
 };
 
 const char* handlerName(int32_t index) {

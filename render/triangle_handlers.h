@@ -42,8 +42,4 @@ extern const TriangleHandlerEntry TriangleHandlerTable[kTriangleHandlerCount];
 // The name of entry `index` (0 to 63), or null outside the table.
 const char* handlerName(int32_t index);
 
-// Stands in for the textured handlers that are not built yet: draws nothing.
-void TexturedHandlerPending(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                            VertexRecord* c);
-
 #endif

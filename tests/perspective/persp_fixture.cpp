@@ -10,18 +10,10 @@
 void PerspectiveTest::SetUp() {
   RenderTest::SetUp();
   ASSERT_EQ(BuildPerspectiveTables(), 1);
-  textureShadeBlock_.assign(8192 + 256, 0);
-  textureShade_ = reinterpret_cast<uint8_t*>(
-      (reinterpret_cast<uintptr_t>(textureShadeBlock_.data()) & ~uintptr_t{0xFF}) + 256);
-  for (int page = 0; page < 32; ++page) {
-    for (int texel = 0; texel < 256; ++texel) textureShade_[page * 256 + texel] = litTexel(page, texel);
-  }
-  driverState.textureShadeTable = textureShade_;
 }
 
 void PerspectiveTest::TearDown() {
   FreePerspectiveTables();
-  driverState.textureShadeTable = nullptr;
   RenderTest::TearDown();
 }
 

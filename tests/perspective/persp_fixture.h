@@ -1,6 +1,6 @@
-// What the perspective tests share: the render tests' target and DriverState
-// guard, the LogTable and ExpTable built as at open, a TextureShadeTable of
-// the tests' own, textured polygons, and a plain per-pixel form of the span
+// What the perspective tests share: the render tests' target (with its
+// TextureShadeTable) and DriverState guard, the LogTable and ExpTable built
+// as at open, textured polygons, and a plain per-pixel form of the span
 // engine written from the rules (referenceRows) to hold the fast routines to.
 #ifndef ZADI_TESTS_PERSPECTIVE_PERSP_FIXTURE_H
 #define ZADI_TESTS_PERSPECTIVE_PERSP_FIXTURE_H
@@ -12,18 +12,10 @@
 #include "render/span_block.h"
 #include "tests/render/render_fixture.h"
 
-// Page k of the test TextureShadeTable holds (texel + 37 k) & 0xFF.
-inline uint8_t litTexel(int page, int texel) { return static_cast<uint8_t>((texel + 37 * page) & 0xFF); }
-
 class PerspectiveTest : public RenderTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  uint8_t* textureShade() { return textureShade_; }
-
- private:
-  std::vector<uint8_t> textureShadeBlock_;
-  uint8_t* textureShade_ = nullptr;
 };
 
 // A 128 x 128 texture and its record.

@@ -49,7 +49,7 @@ class SpanEngine : public PerspectiveTest {
     b.DepthRowAddress = &target_.depth(0, y);
     b.DepthRowPitch = driverState.zBufferPitch;
     b.TexelBase = texture_.texels.data();
-    b.ShadeRow = textureShade();
+    b.ShadeRow = driverState.textureShadeTable;
     b.Opacity = 255;
     b.DrawRightToLeft = rightToLeft;
     setEdge(&b, true, leftQ, leftU, leftV);
@@ -275,7 +275,8 @@ TEST_F(SpanEngine, SmoothLightLevelsAtFiveAndFiveThreeQuarters) {
     const std::vector<uint32_t> bytes = noiseBytes(DitherColumnTableA, 5, 0x1234567, 96);
     int sixes = 0;
     for (int k = 0; k < 96; ++k) {
-      const int page = ((target_.pixel(5 + k, 0) - 9) * 173) & 0xFF;  // 37 * 173 = 1 mod 256
+      // The test table holds texel + 37 (page + 1); 37 * 173 = 1 mod 256.
+      const int page = (((target_.pixel(5 + k, 0) - 9) * 173) & 0xFF) - 1;
       const int expected = light == 0x500 ? 5 : bytes[static_cast<size_t>(k)] >= 64 ? 6 : 5;
       EXPECT_EQ(page, expected) << "light " << light << ", pixel " << k;
       sixes += page == 6;
@@ -319,6 +320,8 @@ TEST_F(SpanEngine, DitheredFamiliesSwapTheJitterPairOnTheLinearPathOnly) {
   const uint32_t seed = 0;
   const std::vector<uint32_t> bytes = noiseBytes(DitherColumnTableA, 0, seed, 1);
   const uint32_t d = bytes[0];
+  std::vector<uint8_t> identity(256);
+  for (int k = 0; k < 256; ++k) identity[static_cast<size_t>(k)] = static_cast<uint8_t>(k);
   struct Case {
     const char* what;
     void (*family)(SpanParameterBlock*);
@@ -331,7 +334,7 @@ TEST_F(SpanEngine, DitheredFamiliesSwapTheJitterPairOnTheLinearPathOnly) {
     target_.clear();
     target_.clearDepth(0);
     SpanParameterBlock b = row(0, 1, 0, 0x40000000u, 0, v, 0x40000000u, 0, v);
-    b.ShadeRow = textureShade();  // page 0: texel unchanged
+    b.ShadeRow = identity.data();
     b.LeftDepth = 1;
     b.DitherRowSeed = seed;
     c.family(&b);

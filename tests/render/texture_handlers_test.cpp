@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "perspective/persp_handlers.h"
+#include "perspective/perspective_tables.h"
 #include "render/dither_tables.h"
 #include "render/primitive_ops.h"
 #include "render/texture_handlers.h"
@@ -53,6 +55,32 @@ const LinearHandler kLinearHandlers[] = {
     {"TexLinearSmoothLitScreenDoorDepth", TexLinearSmoothLitScreenDoorDepth, Lit::Smooth, true,
      true, false},
 };
+
+// The perspective entries of the table, drawn by the perspective handlers.
+const struct {
+  const char* name;
+  Handler handler;
+} kPerspectiveHandlers[] = {
+    {"TexPerspUnlit", TexPerspUnlit},
+    {"TexPerspUnlitDepth", TexPerspUnlitDepth},
+    {"TexPerspFlatLit", TexPerspFlatLit},
+    {"TexPerspFlatLitDepth", TexPerspFlatLitDepth},
+    {"TexPerspSmoothLit", TexPerspSmoothLit},
+    {"TexPerspSmoothLitDepth", TexPerspSmoothLitDepth},
+    {"TexPerspUnlitDithered", TexPerspUnlitDithered},
+    {"TexPerspUnlitDitheredDepth", TexPerspUnlitDitheredDepth},
+    {"TexPerspFlatLitDithered", TexPerspFlatLitDithered},
+    {"TexPerspFlatLitDitheredDepth", TexPerspFlatLitDitheredDepth},
+    {"TexPerspUnlitScreenDoor", TexPerspUnlitScreenDoor},
+    {"TexPerspUnlitScreenDoorDepth", TexPerspUnlitScreenDoorDepth},
+    {"TexPerspFlatLitScreenDoor", TexPerspFlatLitScreenDoor},
+    {"TexPerspFlatLitScreenDoorDepth", TexPerspFlatLitScreenDoorDepth},
+    {"TexPerspSmoothLitScreenDoor", TexPerspSmoothLitScreenDoor},
+    {"TexPerspSmoothLitScreenDoorDepth", TexPerspSmoothLitScreenDoorDepth},
+};
+
+// A handler that draws nothing, to compare with.
+void drawNothing(PolygonRecord*, VertexRecord*, VertexRecord*, VertexRecord*) {}
 
 const LinearHandler* linearHandler(const std::string& name) {
   for (const LinearHandler& h : kLinearHandlers) {
@@ -140,7 +168,7 @@ struct DistinctScene {
 TEST_F(TextureHandlers, EveryLinearHandlerDrawsDifferentlyOnTheSceneOfTheSelectionTest) {
   RenderTarget target(32, 24);
   DistinctScene scene;
-  const Snapshot nothing = scene.draw(target, TexturedHandlerPending);
+  const Snapshot nothing = scene.draw(target, drawNothing);
   std::vector<Snapshot> drawn;
   for (const LinearHandler& h : kLinearHandlers) {
     SCOPED_TRACE(h.name);
@@ -153,8 +181,7 @@ TEST_F(TextureHandlers, EveryLinearHandlerDrawsDifferentlyOnTheSceneOfTheSelecti
 }
 
 // The handler each of the eight textured operations draws with, for every
-// renderFlags value under both masks, against the choice written out here:
-// perspective entries still draw nothing.
+// renderFlags value under both masks, against the choice written out here.
 TEST_F(TextureHandlers, EachOperationDrawsWithTheHandlerOfItsFlagsUnderTheMask) {
   const char* const flatColumn[8] = {
       "TexLinearUnlit",        "TexLinearFlatLit",        "TexPerspUnlit",
@@ -192,7 +219,18 @@ TEST_F(TextureHandlers, EachOperationDrawsWithTheHandlerOfItsFlagsUnderTheMask) 
   // What each handler draws, drawn once.
   std::vector<Snapshot> byHandler;
   for (const LinearHandler& h : kLinearHandlers) byHandler.push_back(scene.draw(target, h.handler));
-  const Snapshot nothing = scene.draw(target, TexturedHandlerPending);
+  // The LogTable and ExpTable, as the open builds them, for this test.
+  struct PerspectiveTables {
+    PerspectiveTables() { BuildPerspectiveTables(); }
+    ~PerspectiveTables() { FreePerspectiveTables(); }
+  } tables;
+  ASSERT_NE(driverState.ExpTable, nullptr);
+  std::vector<std::pair<std::string, Snapshot>> byPerspectiveHandler;
+  const Snapshot nothing = scene.draw(target, drawNothing);
+  for (const auto& h : kPerspectiveHandlers) {
+    byPerspectiveHandler.emplace_back(h.name, scene.draw(target, h.handler));
+    EXPECT_NE(byPerspectiveHandler.back().second, nothing) << h.name;
+  }
 
   for (const auto& op : operations) {
     for (int32_t mask : {5, 7}) {
@@ -207,9 +245,12 @@ TEST_F(TextureHandlers, EachOperationDrawsWithTheHandlerOfItsFlagsUnderTheMask) 
         DistinctScene::prepare(target);
         EXPECT_EQ(op.operation(scene.polygon.record(), 0), 0);
         const LinearHandler* h = linearHandler(expected);
-        const Snapshot& wanted =
-            h ? byHandler[static_cast<size_t>(h - kLinearHandlers)] : nothing;
-        ASSERT_TRUE(snapshot(target) == wanted);
+        const Snapshot* wanted = h ? &byHandler[static_cast<size_t>(h - kLinearHandlers)] : nullptr;
+        for (const auto& p : byPerspectiveHandler) {
+          if (p.first == expected) wanted = &p.second;
+        }
+        ASSERT_TRUE(wanted != nullptr);
+        ASSERT_TRUE(snapshot(target) == *wanted);
       }
     }
   }
