@@ -1,0 +1,187 @@
+// A fixed perspective-texturing workload for instruction counting under
+// callgrind: COUNT times a 640 x 480 textured quad (two large triangles)
+// through the primitive-table slot of one perspective family, inside
+// measuredWorkload() alone (callgrind's --toggle-collect).
+//
+// Two views of the quad: "exact", depth 1 at the left edge and 4 at the
+// right (a floor seen at a low angle, turned on its side: q falls by 4
+// across every span, the exact path); "linear", depth 1 at the top and 4 at
+// the bottom (q constant along every span, the linear path).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/render_scene.h"
+#include "driver/codes.h"
+#include "driver/primitive_installer.h"
+#include "perspective/perspective_tables.h"
+#include "perspective/persp_triangle.h"
+#include "perspective/span_engine.h"
+
+namespace {
+
+struct Family {
+  const char* name;
+  int slot;
+  bool depth;
+  uint8_t renderFlags;
+};
+
+// The operation and flags that reach each family's handler under a
+// perspective camera.
+const Family kFamilies[] = {
+    {"PerspSpansUnlit", kSlotDrawTexturedFlat, false, 0x02},
+    {"PerspSpansFlatLit", kSlotDrawTexturedFlat, false, 0x03},
+    {"PerspSpansUnlitDepth", kSlotDrawTexturedFlat, true, 0x02},
+    {"PerspSpansFlatLitDepth", kSlotDrawTexturedFlat, true, 0x03},
+    {"PerspSpansSmoothLit", kSlotDrawTexturedSmooth, false, 0x03},
+    {"PerspSpansSmoothLitDepth", kSlotDrawTexturedSmooth, true, 0x03},
+    {"PerspSpansUnlitDithered", kSlotDrawTexturedFlat, false, 0x06},
+    {"PerspSpansFlatLitDithered", kSlotDrawTexturedFlat, false, 0x07},
+    {"PerspSpansUnlitDitheredDepth", kSlotDrawTexturedFlat, true, 0x06},
+    {"PerspSpansFlatLitDitheredDepth", kSlotDrawTexturedFlat, true, 0x07},
+    {"TexPerspUnlitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, 0x02},
+    {"TexPerspUnlitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, 0x02},
+    {"TexPerspFlatLitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, 0x03},
+    {"TexPerspFlatLitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, 0x03},
+    {"TexPerspSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, false, 0x03},
+    {"TexPerspSmoothLitScreenDoorDepth", kSlotDrawTexturedSmoothScreenDoor, true, 0x03},
+};
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: bench_persp_workload FAMILY VIEW COUNT\n\n"
+               "Draws COUNT times a 640 x 480 perspective-textured quad through the\n"
+               "primitive-table slot that reaches FAMILY, in VIEW: exact (depth 1 to 4\n"
+               "from left to right) or linear (1 to 4 from top to bottom). Prints the\n"
+               "pixels and quads of the workload and the spans taken on each path. Only\n"
+               "measuredWorkload() does the work, for valgrind --tool=callgrind\n"
+               "--toggle-collect=measuredWorkload*.\n\nFAMILY:");
+  for (const Family& f : kFamilies) std::fprintf(out, " %s", f.name);
+  std::fprintf(out, "\n");
+}
+
+// The quad as a host hands it: projected corners with their camera depths,
+// the texture four times across and down.
+struct Quad {
+  std::vector<uint8_t> texels = std::vector<uint8_t>(128 * 128);
+  TextureRecord texture{};
+  MaterialRecord material{};
+  VertexRecord corners[4] = {};
+  std::vector<uint32_t> storage;
+  PolygonRecord* polygon;
+
+  Quad(bool depthAcross, uint8_t renderFlags) : storage(polygonRecordSize(4) / 4 + 1, 0) {
+    for (size_t k = 0; k < texels.size(); ++k) {
+      texels[k] = static_cast<uint8_t>(1 + (k * 2654435761u >> 24) % 250);
+    }
+    texture.texels = texels.data();
+    material.texture = &texture;
+    material.renderFlags = renderFlags;
+    material.opacity = 160;
+    material.colour = 0x140;
+    const int32_t xs[4] = {0, 0, render_scene::kWidth, render_scene::kWidth};
+    const int32_t ys[4] = {0, render_scene::kHeight, render_scene::kHeight, 0};
+    for (int k = 0; k < 4; ++k) {
+      VertexRecord& v = corners[k];
+      v = render_scene::vertex(xs[k], ys[k], 0x40000 + k * 0x50000);
+      const bool far = depthAcross ? xs[k] != 0 : ys[k] != 0;
+      v.cameraDepth = far ? 4.0f : 1.0f;
+      v.z = far ? 0x1000000u : 0x4000000u;
+      v.u = xs[k] == 0 ? 0 : 4 << 16;
+      v.v = ys[k] == 0 ? 0 : 4 << 16;
+    }
+    polygon = reinterpret_cast<PolygonRecord*>(storage.data());
+    polygon->material = &material;
+    polygon->light = 0x100000;
+    polygon->vertexCount = 4;
+    for (int k = 0; k < 4; ++k) polygonVertices(polygon)[k] = &corners[k];
+  }
+  // Depth forms: nearer every time, so that every pixel passes the test.
+  void nearer(uint32_t step) {
+    for (VertexRecord& v : corners) v.z += step;
+  }
+};
+
+__attribute__((noinline)) void measuredWorkload(PrimitiveFn draw, Quad& quad, bool depth,
+                                                long count) {
+  for (long k = 0; k < count; ++k) {
+    if (depth) quad.nearer(0x10);
+    draw(quad.polygon, 0);
+  }
+}
+
+// Spans per path, counted through the same setup with routines that only
+// count.
+long exactSpans = 0, linearSpans = 0;
+void countExact(SpanParameterBlock*) { ++exactSpans; }
+void countLinear(SpanParameterBlock*) { ++linearSpans; }
+const SpanVariantTable kCounting = {{countExact, countExact, countExact, countExact, countExact,
+                                     countExact, countExact, countExact, countLinear,
+                                     countLinear}};
+void countingFamily(SpanParameterBlock* block) {
+  block->VariantTable = &kCounting;
+  PerspRowLoop(block);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage(stdout);
+    return 0;
+  }
+  // ./zadi bench runs every bench program with benchmark options: this one
+  // is measured by bench/instructions instead.
+  if (argc > 1 && std::strncmp(argv[1], "--benchmark", 11) == 0) {
+    std::printf("bench_persp_workload: the callgrind workload of bench/instructions (see --help)\n");
+    return 0;
+  }
+  if (argc != 4) {
+    usage(stderr);
+    return 2;
+  }
+  const Family* family = nullptr;
+  for (const Family& f : kFamilies) {
+    if (std::strcmp(argv[1], f.name) == 0) family = &f;
+  }
+  const std::string view = argv[2];
+  char* end = nullptr;
+  const long count = std::strtol(argv[3], &end, 10);
+  if (!family || (view != "exact" && view != "linear") || *end != '\0' || count < 0 ||
+      count > 1000000) {
+    usage(stderr);
+    return 2;
+  }
+
+  render_scene::Target target;
+  std::vector<uint8_t> textureShadeBlock(32 * 256 + 256);
+  uint8_t* textureShade = reinterpret_cast<uint8_t*>(
+      (reinterpret_cast<uintptr_t>(textureShadeBlock.data()) & ~uintptr_t{0xFF}) + 256);
+  for (int k = 0; k < 32 * 256; ++k) textureShade[k] = static_cast<uint8_t>(k * 7);
+  driverState.textureShadeTable = textureShade;
+  driverState.rasterDepth = 8;
+  driverState.handlerMask = 7;  // a perspective camera
+  if (!BuildPerspectiveTables()) {
+    std::fprintf(stderr, "bench_persp_workload: no memory for the ExpTable\n");
+    return 1;
+  }
+  DeviceRecord record{};
+  installPrimitives(&record, 1);
+  const PrimitiveFn draw = (family->depth ? record.depthPrimitives : record.plainPrimitives)[family->slot];
+
+  Quad quad(view == "exact", family->renderFlags);
+  VertexRecord** corners = polygonVertices(quad.polygon);
+  for (int k = 2; k >= 1; --k) {
+    perspTriangle(quad.polygon, corners[0], corners[k], corners[k + 1], PerspExtras{},
+                  countingFamily);
+  }
+  const long quadPixels = render_scene::kWidth * render_scene::kHeight;
+  measuredWorkload(draw, quad, family->depth, count);
+  std::printf("pixels %ld quads %ld spans-exact %ld spans-linear %ld\n", quadPixels * count, count,
+              exactSpans, linearSpans);
+  FreePerspectiveTables();
+  return 0;
+}
