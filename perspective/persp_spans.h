@@ -38,6 +38,8 @@
 #ifndef ZADI_PERSPECTIVE_PERSP_SPANS_H
 #define ZADI_PERSPECTIVE_PERSP_SPANS_H
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "driver/state.h"
@@ -119,14 +121,14 @@ inline void spanPixels(SpanParameterBlock* b) {
   uint32_t denStep2 = b->DenominatorStep2;
   int32_t uPosition = b->UExpPointer, vPosition = b->VExpPointer;
   const uint32_t* const expTable = driverState.ExpTable;
-  const uint8_t* const logTable = driverState.LogTable;
+  const int32_t* const lookupOffsets = driverState.lookupOffsets;
   const uint32_t* uExp = nullptr;
   const uint32_t* vExp = nullptr;
   int32_t offset = 0;
   if constexpr (Exact) {
     uExp = expTable + uPosition;
     vExp = expTable + vPosition;
-    offset = 256 + logTable[(den >> 23) & 0xFFu];
+    offset = lookupOffsets[den >> 23];
   }
 
   // Pixels are addressed from the span's left end (right to left) or from
@@ -143,12 +145,9 @@ inline void spanPixels(SpanParameterBlock* b) {
       v = VFalls ? v - dv : v + dv;
       u = UFalls ? u - du : u + du;
       den -= denStep;
-      if (den & kNormalised) {
-        denStep -= denStep2;
-        offset = 256 + logTable[(den >> 23) & 0xFFu];
-      } else {
+      if (!(den & kNormalised)) {
         // One octave down; a denominator still below half counts as
-        // log -1 and renormalises again on the next pixel.
+        // log -1 (offset 0) and renormalises again on the next pixel.
         den <<= 1;
         denStep <<= 1;
         denStep2 <<= 1;
@@ -156,32 +155,25 @@ inline void spanPixels(SpanParameterBlock* b) {
         vPosition = vPosition - 256 < kLowestPosition ? kLowestPosition : vPosition - 256;
         uExp = expTable + uPosition;
         vExp = expTable + vPosition;
-        denStep -= denStep2;
-        offset = (den & kNormalised) ? 256 + logTable[(den >> 23) & 0xFFu] : 0;
       }
+      denStep -= denStep2;
+      offset = lookupOffsets[den >> 23];
     } else {
       u += uStep;
       v += vStep;
     }
   };
 
-  auto pixel = [&](int32_t i) {
+  auto noise = [&] {
     uint32_t d = 0;
     if constexpr (F::kNoise) {
       d = s & 0xFFu;
       s ^= s >> 6;
     }
-    if constexpr (kStepBeforeFetch) step();
-    uint32_t texel;
-    if constexpr (kJitter) {
-      const uint32_t a = kSwapJitter ? d ^ 0xAAu : d;
-      const uint32_t c = kSwapJitter ? d : d ^ 0xAAu;
-      const uint32_t row = (((v >> 16) + a) >> 9) & 127u;
-      const uint32_t column = (((u >> 16) + c) >> 9) & 127u;
-      texel = texels[row * 128 + column];
-    } else {
-      texel = texels[(v >> 25) * 128 + (u >> 25)];
-    }
+    return d;
+  };
+  // The pixel stage once the texel is fetched.
+  auto draw = [&](int32_t i, uint32_t texel, uint32_t d) {
     if constexpr (kDepth) depth += depthStep;
     if (texel != 0 && pixelPasses<F::kScreenDoor, F::kDepth>(d < opacity, zRow, i, depth)) {
       if constexpr (kDepth) zRow[i] = depth;
@@ -200,15 +192,57 @@ inline void spanPixels(SpanParameterBlock* b) {
         pixels[i] = shade[page * 256 + texel];
       }
     }
-    if constexpr (!kStepBeforeFetch) step();
     if constexpr (kSmooth) light += lightStep;
   };
+  auto pixel = [&](int32_t i) {
+    const uint32_t d = noise();
+    if constexpr (kStepBeforeFetch) step();
+    uint32_t texel;
+    if constexpr (kJitter) {
+      const uint32_t a = kSwapJitter ? d ^ 0xAAu : d;
+      const uint32_t c = kSwapJitter ? d : d ^ 0xAAu;
+      const uint32_t row = (((v >> 16) + a) >> 9) & 127u;
+      const uint32_t column = (((u >> 16) + c) >> 9) & 127u;
+      texel = texels[row * 128 + column];
+    } else {
+      texel = texels[(v >> 25) * 128 + (u >> 25)];
+    }
+    draw(i, texel, d);
+    if constexpr (!kStepBeforeFetch) step();
+  };
 
-  if constexpr (RightToLeft) {
-    for (int32_t i = n - 1; i >= 0; --i) pixel(i);
-  } else {
-    for (int32_t i = -n; i != 0; ++i) pixel(i);
+  // Pixel k of the span in drawing order has index first + k * direction.
+  constexpr int32_t direction = RightToLeft ? -1 : 1;
+  const int32_t first = RightToLeft ? n - 1 : -n;
+  int32_t done = 0;
+  if constexpr (!Exact && !kJitter) {
+    // The linear path's texel indices four pixels at a time: lane k holds
+    // the accumulators of pixel done + k.
+    const uint32_t u1 = kStepBeforeFetch ? u + uStep : u;
+    const uint32_t v1 = kStepBeforeFetch ? v + vStep : v;
+    __m128i uLanes = _mm_setr_epi32(static_cast<int32_t>(u1), static_cast<int32_t>(u1 + uStep),
+                                    static_cast<int32_t>(u1 + 2 * uStep),
+                                    static_cast<int32_t>(u1 + 3 * uStep));
+    __m128i vLanes = _mm_setr_epi32(static_cast<int32_t>(v1), static_cast<int32_t>(v1 + vStep),
+                                    static_cast<int32_t>(v1 + 2 * vStep),
+                                    static_cast<int32_t>(v1 + 3 * vStep));
+    const __m128i uStep4 = _mm_set1_epi32(static_cast<int32_t>(4 * uStep));
+    const __m128i vStep4 = _mm_set1_epi32(static_cast<int32_t>(4 * vStep));
+    for (; done + 4 <= n; done += 4) {
+      const __m128i index = _mm_or_si128(_mm_srli_epi32(uLanes, 25),
+                                         _mm_slli_epi32(_mm_srli_epi32(vLanes, 25), 7));
+      uLanes = _mm_add_epi32(uLanes, uStep4);
+      vLanes = _mm_add_epi32(vLanes, vStep4);
+      const int32_t i = first + done * direction;
+      draw(i, texels[_mm_extract_epi16(index, 0)], noise());
+      draw(i + direction, texels[_mm_extract_epi16(index, 2)], noise());
+      draw(i + 2 * direction, texels[_mm_extract_epi16(index, 4)], noise());
+      draw(i + 3 * direction, texels[_mm_extract_epi16(index, 6)], noise());
+    }
+    u += static_cast<uint32_t>(done) * uStep;
+    v += static_cast<uint32_t>(done) * vStep;
   }
+  for (int32_t k = done; k < n; ++k) pixel(first + k * direction);
   b->UAccum = u;
   b->VAccum = v;
 }
