@@ -80,6 +80,9 @@ struct DriverState {
   uint8_t* textureShadeTable = nullptr;   // 256-aligned, 8192 or 1024 bytes
   void* textureShadeTableBlock = nullptr;
   uint8_t LogTable[256] = {};
+  // The exact spans' lookup offset by the Denominator's top nine bits:
+  // 256 + LogTable[bits 30..23] where bit 31 is set, else 0.
+  int32_t lookupOffsets[512] = {};
   uint32_t* expTableBlock = nullptr;      // 16384 entries
   uint32_t* ExpTable = nullptr;           // expTableBlock + 8192: indexed -8192..8191
 

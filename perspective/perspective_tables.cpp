@@ -51,6 +51,7 @@ int32_t BuildPerspectiveTables() {
   DriverState& s = driverState;
   FreePerspectiveTables();
   buildLogTable(s.LogTable);
+  for (int i = 0; i < 512; ++i) s.lookupOffsets[i] = i < 256 ? 0 : 256 + s.LogTable[i - 256];
   s.expTableBlock = static_cast<uint32_t*>(heapAlloc(kExpEntries * sizeof(uint32_t)));
   if (!s.expTableBlock) return 0;
   s.ExpTable = s.expTableBlock + kExpIndexBase;
