@@ -8,6 +8,7 @@
 // colour (c + r) mod 4: red, green, blue, yellow. The expected pixels are
 // worked out by hand below: a row y is drawn with the edges of y + 1.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/win32.h"
@@ -35,9 +36,10 @@ class PerspectiveEndToEnd : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     winsimSetDisplay(8, 1);
-    ASSERT_EQ(host_.attachAndOpen("MSWindows"), 1) << winsimCallLog();
-    device_ = host_.device();
-    raster_ = host_.createRaster(kWidth, kHeight);
+    host_ = std::make_unique<TestHost>();
+    ASSERT_EQ(host_->attachAndOpen("MSWindows"), 1) << winsimCallLog();
+    device_ = host_->device();
+    raster_ = host_->createRaster(kWidth, kHeight);
     ASSERT_NE(raster_, nullptr);
     uint8_t entries[][4] = {{255, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0},
                             {0, 0, 255, 0},   {255, 255, 0, 0}};
@@ -90,7 +92,13 @@ class PerspectiveEndToEnd : public RenderTest {
     winsimDestroyWindow(window);
   }
 
-  TestHost host_;
+  // The device is closed before the fixture puts DriverState back.
+  void TearDown() override {
+    host_.reset();
+    RenderTest::TearDown();
+  }
+
+  std::unique_ptr<TestHost> host_;
   DeviceRecord* device_ = nullptr;
   HostRaster* raster_ = nullptr;
   std::vector<uint8_t> texels_;

@@ -287,6 +287,34 @@ TEST_F(SpanEngine, SmoothLightLevelsAtFiveAndFiveThreeQuarters) {
   }
 }
 
+TEST_F(SpanEngine, SmoothLightPastThePagesClampsToTheFirstAndTheLast) {
+  // Rounding of the steps can carry light plus noise past 31.99 or below 0;
+  // the pages are then held to 31 and 0 rather than read past the table.
+  for (int k = 0; k < 128 * 128; ++k) texture_.texels[static_cast<size_t>(k)] = 9;
+  struct Case {
+    int32_t light, step;
+  } cases[] = {{0x1E80, 8}, {0x0180, -8}};
+  for (const Case& c : cases) {
+    for (uint32_t qe : {0x40000000u, 0x20000000u}) {
+      target_.clear();
+      SpanParameterBlock b = row(5, 101, 0, 0x40000000u, 0, 0, qe, 0x8000, 0x8000);
+      b.LeftParam = static_cast<uint32_t>(c.light);
+      b.ParamStep = c.step;
+      b.DitherRowSeed = 0x77;
+      PerspSpansSmoothLit(&b);
+      const std::vector<uint32_t> bytes = noiseBytes(DitherColumnTableA, 5, 0x77, 96);
+      int clamped = 0;
+      for (int k = 0; k < 96; ++k) {
+        const int page = (((target_.pixel(5 + k, 0) - 9) * 173) & 0xFF) - 1;
+        const int level = (c.light + k * c.step + static_cast<int>(bytes[static_cast<size_t>(k)])) >> 8;
+        EXPECT_EQ(page, level < 0 ? 0 : level > 31 ? 31 : level) << "light " << c.light << ", pixel " << k;
+        clamped += level < 0 || level > 31;
+      }
+      EXPECT_GT(clamped, 10);
+    }
+  }
+}
+
 TEST_F(SpanEngine, JitteredFetchJustBelowOneWrapsToColumnZero) {
   for (int r = 0; r < 128; ++r) {
     for (int c = 0; c < 128; ++c) texture_.at(r, c) = c == 0 ? 10 : c == 127 ? 20 : 30;
