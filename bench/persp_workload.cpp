@@ -129,20 +129,8 @@ void countingFamily(SpanParameterBlock* block) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    usage(stdout);
-    return 0;
-  }
-  // ./zadi bench runs every bench program with benchmark options: this one
-  // is measured by bench/instructions instead.
-  if (argc > 1 && std::strncmp(argv[1], "--benchmark", 11) == 0) {
-    std::printf("bench_persp_workload: the callgrind workload of bench/instructions (see --help)\n");
-    return 0;
-  }
-  if (argc != 4) {
-    usage(stderr);
-    return 2;
-  }
+  const int early = render_scene::workloadArguments(argc, argv, "bench_persp_workload", usage);
+  if (early >= 0) return early;
   const Family* family = nullptr;
   for (const Family& f : kFamilies) {
     if (std::strcmp(argv[1], f.name) == 0) family = &f;

@@ -8,6 +8,7 @@
 #define ZADI_BENCH_RENDER_SCENE_H
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -226,6 +227,26 @@ inline Raster camera(int32_t projection) {
   raster.depthOrigin = 100.0f;
   raster.depthScale = 1000.0f;
   return raster;
+}
+
+// The start of a callgrind workload's main: --help prints the usage; the
+// benchmark options that ./zadi bench gives every bench program are
+// answered with where the figures come from instead; anything but three
+// arguments is a usage error. The exit code, or -1 to go on.
+inline int workloadArguments(int argc, char** argv, const char* program, void (*usage)(FILE*)) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage(stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strncmp(argv[1], "--benchmark", 11) == 0) {
+    std::printf("%s: the callgrind workload of bench/instructions (see --help)\n", program);
+    return 0;
+  }
+  if (argc != 4) {
+    usage(stderr);
+    return 2;
+  }
+  return -1;
 }
 
 }  // namespace render_scene

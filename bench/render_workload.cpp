@@ -72,20 +72,8 @@ int transformRun(long count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    usage(stdout);
-    return 0;
-  }
-  // ./zadi bench runs every bench program with benchmark options: this one
-  // is measured by bench/instructions instead.
-  if (argc > 1 && std::strncmp(argv[1], "--benchmark", 11) == 0) {
-    std::printf("bench_render_workload: the callgrind workload of bench/instructions (see --help)\n");
-    return 0;
-  }
-  if (argc != 4) {
-    usage(stderr);
-    return 2;
-  }
+  const int early = render_scene::workloadArguments(argc, argv, "bench_render_workload", usage);
+  if (early >= 0) return early;
   const std::string routineName = argv[1];
   const std::string sizeName = argv[2];
   char* end = nullptr;
