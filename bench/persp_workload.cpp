@@ -1,6 +1,7 @@
 // A fixed perspective-texturing workload for instruction counting under
 // callgrind: COUNT times a 640 x 480 textured quad (two large triangles)
-// through the primitive-table slot of one perspective family, inside
+// through the primitive-table slot that reaches one perspective family, on
+// the device and raster of render_scene.h under a perspective camera, inside
 // measuredWorkload() alone (callgrind's --toggle-collect).
 //
 // Two views of the quad: "exact", depth 1 at the left edge and 4 at the
@@ -15,8 +16,6 @@
 
 #include "bench/render_scene.h"
 #include "driver/codes.h"
-#include "driver/primitive_installer.h"
-#include "perspective/perspective_tables.h"
 #include "perspective/persp_triangle.h"
 #include "perspective/span_engine.h"
 
@@ -86,12 +85,11 @@ struct Quad {
     const int32_t ys[4] = {0, render_scene::kHeight, render_scene::kHeight, 0};
     for (int k = 0; k < 4; ++k) {
       VertexRecord& v = corners[k];
-      v = render_scene::vertex(xs[k], ys[k], 0x40000 + k * 0x50000);
+      v = render_scene::vertex(xs[k], ys[k], 0x40000 + k * 0x50000, xs[k] == 0 ? 0 : 4 << 16,
+                               ys[k] == 0 ? 0 : 4 << 16);
       const bool far = depthAcross ? xs[k] != 0 : ys[k] != 0;
       v.cameraDepth = far ? 4.0f : 1.0f;
       v.z = far ? 0x1000000u : 0x4000000u;
-      v.u = xs[k] == 0 ? 0 : 4 << 16;
-      v.v = ys[k] == 0 ? 0 : 4 << 16;
     }
     polygon = reinterpret_cast<PolygonRecord*>(storage.data());
     polygon->material = &material;
@@ -144,21 +142,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The device's raster under a perspective camera (handlerMask 7).
   render_scene::Target target;
-  std::vector<uint8_t> textureShadeBlock(32 * 256 + 256);
-  uint8_t* textureShade = reinterpret_cast<uint8_t*>(
-      (reinterpret_cast<uintptr_t>(textureShadeBlock.data()) & ~uintptr_t{0xFF}) + 256);
-  for (int k = 0; k < 32 * 256; ++k) textureShade[k] = static_cast<uint8_t>(k * 7);
-  driverState.textureShadeTable = textureShade;
-  driverState.rasterDepth = 8;
-  driverState.handlerMask = 7;  // a perspective camera
-  if (!BuildPerspectiveTables()) {
-    std::fprintf(stderr, "bench_persp_workload: no memory for the ExpTable\n");
+  if (!target.ok) {
+    std::fprintf(stderr, "bench_persp_workload: the device did not open\n");
     return 1;
   }
-  DeviceRecord record{};
-  installPrimitives(&record, 1);
-  const PrimitiveFn draw = (family->depth ? record.depthPrimitives : record.plainPrimitives)[family->slot];
+  target.raster->raster.projection = 1;
+  DeviceRecord* device = target.host.device();
+  device->renderBegin(&target.raster->raster, 0);
+  const PrimitiveFn draw =
+      (family->depth ? device->depthPrimitives : device->plainPrimitives)[family->slot];
 
   Quad quad(view == "exact", family->renderFlags);
   VertexRecord** corners = polygonVertices(quad.polygon);
@@ -170,6 +164,5 @@ int main(int argc, char** argv) {
   measuredWorkload(draw, quad, family->depth, count);
   std::printf("pixels %ld quads %ld spans-exact %ld spans-linear %ld\n", quadPixels * count, count,
               exactSpans, linearSpans);
-  FreePerspectiveTables();
   return 0;
 }
