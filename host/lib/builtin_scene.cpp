@@ -206,18 +206,8 @@ void builtinScene(Scene* scene) {
   helix.shading = Shading::Flat;
   helix.glow = 26.0f;
   SceneObject helixObject = object("helix", translation({3.6f, 1.1f, 2.0f}));
-  {
-    Mesh& m = helixObject.mesh;
-    m.primitive = Primitive::Polylines;
-    std::vector<uint32_t> line;
-    for (int k = 0; k < 160; ++k) {
-      const float t = static_cast<float>(k) / 159.0f;
-      const float angle = t * 2.0f * kPi * 3.25f;
-      line.push_back(
-          m.addVertex({1.55f * std::cos(angle), -1.0f + 3.0f * t, 1.55f * std::sin(angle)}));
-    }
-    m.addFace(line, s.addMaterial(helix));
-  }
+  helixObject.mesh.primitive = Primitive::Polylines;
+  addHelix(helixObject.mesh, 1.55f, -1.0f, 3.0f, 3.25f, 160, s.addMaterial(helix));
   s.objects.push_back(std::move(helixObject));
 
   Material beads = named("beads", {1.0f, 0.9f, 0.4f});

@@ -95,14 +95,7 @@ Mesh content(const GalleryTile& tile, uint32_t material) {
     case kSlotDrawPolylineFlat:
     case kSlotDrawPolylineSmooth: {
       mesh.primitive = Primitive::Polylines;
-      std::vector<uint32_t> line;
-      for (int k = 0; k < 120; ++k) {
-        const float t = static_cast<float>(k) / 119.0f;
-        const float a = t * 2.0f * kPi * 3.0f;
-        const Vec3 p = {1.1f * std::cos(a), -1.0f + 2.0f * t, 1.1f * std::sin(a)};
-        line.push_back(mesh.addVertex(p, normalise({p.x, 0, p.z})));
-      }
-      mesh.addFace(line, material);
+      addHelix(mesh, 1.1f, -1.0f, 2.0f, 3.0f, 120, material);
       return mesh;
     }
     case kSlotDrawPolygonFlat:

@@ -76,6 +76,18 @@ void addGrid(Mesh& mesh, Vec3 low, Vec3 high, int columns, int rows, float repea
   }
 }
 
+void addHelix(Mesh& mesh, float radius, float bottom, float height, float turns, int points,
+              uint32_t material) {
+  std::vector<uint32_t> line;
+  for (int k = 0; k < points; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(points - 1);
+    const float a = t * 2.0f * kPi * turns;
+    const Vec3 p = {radius * std::cos(a), bottom + height * t, radius * std::sin(a)};
+    line.push_back(mesh.addVertex(p, normalise({p.x, 0, p.z})));
+  }
+  mesh.addFace(line, material);
+}
+
 void addOctahedron(Mesh& mesh, float radius, uint32_t material) {
   const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
   const Vec3 tips[6] = {{radius, 0, 0},         {-radius, 0, 0}, {0, radius * 1.3f, 0},

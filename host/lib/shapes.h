@@ -15,6 +15,11 @@ void addSphere(Mesh& mesh, float radius, int stacks, int slices, uint32_t materi
 // facing up (+y), texture coordinates `repeat` times across.
 void addGrid(Mesh& mesh, Vec3 low, Vec3 high, int columns, int rows, float repeat,
              uint32_t material);
+// A helix of `points` corners as one polyline face: `turns` turns of
+// `radius` about the y axis, rising from y = `bottom` by `height`; normals
+// point away from the axis.
+void addHelix(Mesh& mesh, float radius, float bottom, float height, float turns, int points,
+              uint32_t material);
 // An octahedron with tips `radius` from the origin (1.3 x taller).
 void addOctahedron(Mesh& mesh, float radius, uint32_t material);
 
