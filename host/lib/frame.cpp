@@ -186,7 +186,9 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
       }
       return;
     }
-    // Polylines are drawn in runs of corners inside the volume.
+    // Polylines are drawn in runs of corners inside the volume (segments
+    // that leave it are left out); a run longer than a polygon record holds
+    // goes on from its last corner.
     int run = 0;
     for (int i = 0; i <= count; ++i) {
       const bool inside =
@@ -198,7 +200,7 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
       if (run >= 2)
         submit(&corners_[static_cast<size_t>(i - run)], run, material, primitive, shading, flat,
                false);
-      run = inside ? 1 : 0;
+      run = inside ? 2 : 0;  // inside here: the run was full
     }
     return;
   }

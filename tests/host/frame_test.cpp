@@ -145,4 +145,38 @@ TEST_F(HostFrame, APolygonClippedAtTheLeftEdgeFillsUpToTheEdge) {
   EXPECT_EQ(middle[kWidth - 1], image->pixels[0]) << "the right edge is not";
 }
 
+TEST_F(HostFrame, PolylinesAreDrawnInRunsInsideTheVolumeThatGoOnFromCornerToCorner) {
+  // A zigzag across the view: 300 corners need two records, the second
+  // starting at the first one's last corner; one corner behind the camera
+  // splits a line in two.
+  const struct {
+    const char* name;
+    int corners;
+    int outside;  // index of a corner moved behind the camera, or -1
+    int64_t primitives;
+  } cases[] = {
+      {"short", 10, -1, 1},
+      {"longer than a record", 300, -1, 2},
+      {"one corner behind the camera", 10, 4, 2},
+      {"the first corner behind the camera", 10, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zhost::Mesh mesh;
+    mesh.primitive = zhost::Primitive::Polylines;
+    std::vector<uint32_t> line;
+    for (int k = 0; k < c.corners; ++k) {
+      const float x = -1.5f + 3.0f * static_cast<float>(k) / static_cast<float>(c.corners);
+      line.push_back(mesh.addVertex({x, (k % 2) ? 0.5f : -0.5f, k == c.outside ? -20.0f : 0.0f}));
+    }
+    mesh.addFace(line, 0);
+    zhost::Frame frame(device_, *raster_);
+    frame.setCamera(camera_);
+    frame.begin();
+    frame.draw(mesh, zhost::Mat4{}, scene_.materials);
+    EXPECT_EQ(frame.counts().primitives, c.primitives);
+    EXPECT_GT(drawnPixels(), 0);
+  }
+}
+
 }  // namespace
