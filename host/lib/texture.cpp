@@ -42,8 +42,10 @@ HBITMAP bitmapOf(HDC dc, const RgbImage& picture) {
   return bitmap;
 }
 
-// The driver's resampler sums at most about 128 source pixels into each
-// texel; a larger picture is first shrunk here by whole box steps.
+// The resampler's normalisation is the box area's reciprocal rounded to 8.8
+// twice: past about 16 x 16 source pixels a texel it loses its precision, and
+// past about 22 x 22 it rounds to zero (a black texture). A larger picture is
+// first shrunk here by whole box steps.
 constexpr int kLargestReadSide = 1024;
 
 RgbImage shrunk(const RgbImage& picture) {
