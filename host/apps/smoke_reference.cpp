@@ -16,10 +16,11 @@ namespace {
 void usage(const char* program) {
   std::printf(
       "usage: %s --output PATH\n"
-      "Draws the smoke scene (flat, smooth and depth-tested polygons and a line) with\n"
-      "the Linux build of the driver on a simulated 32-bit display and writes the\n"
-      "raster's palette indices and the driver's palette to PATH, the reference that\n"
-      "the Windows smoke host (smoke.exe --reference PATH) compares its window with.\n"
+      "Draws the smoke scene (flat, smooth and depth-tested polygons, a line and a\n"
+      "perspective-textured quad) with the Linux build of the driver on a simulated\n"
+      "32-bit display and writes the raster's palette indices and the driver's\n"
+      "palette to PATH, the reference that the Windows smoke host\n"
+      "(smoke.exe --reference PATH) compares its window with.\n"
       "  --output PATH  the reference file to write\n"
       "  --help         this text\n",
       program);

@@ -16,18 +16,31 @@ int32_t colourWord(DeviceRecord* device, float red, float green, float blue) {
   return device->deviceControl(kControlColourWord, 0, rgb, static_cast<int32_t>(sizeof rgb));
 }
 
-// Projects a polygon's vertices, given in raster pixels, through the
-// raster's parallel camera.
-void project(DeviceRecord* device, Raster* raster, HostPolygon& polygon) {
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Projects a polygon's vertices through the raster's camera; under the
+// parallel camera and the identity they are given in raster pixels.
+void project(DeviceRecord* device, Raster* raster, HostPolygon& polygon,
+             const float* matrix = kIdentity) {
   device->transformVertices(polygon.vertices.data(),
-                            static_cast<int32_t>(polygon.vertices.size()), identity, raster, 0);
+                            static_cast<int32_t>(polygon.vertices.size()), matrix, raster, 0);
 }
 
 // Smooth shading reads each vertex's own light.
 void lightVertices(HostPolygon& polygon, std::initializer_list<int32_t> lights) {
   size_t k = 0;
   for (int32_t light : lights) polygon.vertices[k++].light = light;
+}
+
+// The texture: 16-texel squares of four cube colours.
+void fillTexture(uint8_t* texels) {
+  const uint8_t colours[4] = {10 + 5 * 36 + 0 * 6 + 0, 10 + 0 * 36 + 4 * 6 + 1,
+                              10 + 1 * 36 + 1 * 6 + 5, 10 + 5 * 36 + 5 * 6 + 0};
+  for (int row = 0; row < 128; ++row) {
+    for (int column = 0; column < 128; ++column) {
+      texels[row * 128 + column] = colours[(row / 16 % 2) * 2 + column / 16 % 2];
+    }
+  }
 }
 
 }  // namespace
@@ -104,6 +117,36 @@ int drawSmokeScene(DeviceRecord* device, Raster* raster) {
     call.first(call.second->record(), 0);
     ++drawn;
   }
+
+  // The textured quad is a wall that recedes to the right: a rectangle in
+  // camera space from depth 1 at its left edge to 2 at its right, u along
+  // it and v down it. The perspective camera shows camera (X, Y) at depth Z
+  // on pixel (X / Z + 108, Y / Z + 16): its left edge covers rows 2 to 30
+  // of column 90, its right edge rows 9 to 23 of column 126. Render begin
+  // takes the perspective handlers into use.
+  raster->projection = 1;
+  raster->depthOrigin = 8.0f;
+  raster->depthScale = 65536.0f;
+  device->renderBegin(raster, 0);
+  static uint8_t texels[128 * 128];
+  fillTexture(texels);
+  TextureRecord texture{};
+  texture.texels = texels;
+  HostPolygon quad({{-18, -14}, {-18, 14}, {36, 14}, {36, -14}}, 1.0f, white, 0);
+  quad.material.renderFlags = kRenderPerspective;
+  quad.material.texture = &texture;
+  const float depths[4] = {1.0f, 1.0f, 2.0f, 2.0f};
+  const int32_t u[4] = {0, 0, 0x10000, 0x10000};
+  const int32_t v[4] = {0, 0x10000, 0x10000, 0};
+  for (size_t k = 0; k < 4; ++k) {
+    quad.vertices[k].modelZ = depths[k];
+    quad.vertices[k].u = u[k];
+    quad.vertices[k].v = v[k];
+  }
+  const float camera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 108, 16, 1, 0, 0, 0, 0, 1};
+  project(device, raster, quad, camera);
+  device->plainPrimitives[kSlotDrawTexturedFlat](quad.record(), 0);
+  ++drawn;
   return drawn;
 }
 

@@ -1,7 +1,8 @@
-// The smoke scene: flat, smooth and depth-tested polygons and a line, drawn
-// through the DeviceRecord's slots alone. The Windows smoke host draws it
-// with ZADI8Z20.DLL and compares what its window shows with the raster and
-// palette that the Linux build draws for the same scene (the reference).
+// The smoke scene: flat, smooth and depth-tested polygons, a line and a
+// perspective-textured quad, drawn through the DeviceRecord's slots alone.
+// The Windows smoke host draws it with ZADI8Z20.DLL and compares what its
+// window shows with the raster and palette that the Linux build draws for
+// the same scene (the reference).
 #ifndef ZADI_HOST_LIB_SMOKE_SCENE_H
 #define ZADI_HOST_LIB_SMOKE_SCENE_H
 

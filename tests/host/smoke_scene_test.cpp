@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "driver/codes.h"
 #include "host/lib/smoke_scene.h"
@@ -41,7 +42,7 @@ class SmokeScene : public ::testing::Test {
     HostRaster* raster = host.createRaster(kSmokeWidth, kSmokeHeight);
     EXPECT_NE(raster, nullptr);
     if (!raster) return nullptr;
-    EXPECT_EQ(drawSmokeScene(host.device(), &raster->raster), 5);
+    EXPECT_EQ(drawSmokeScene(host.device(), &raster->raster), 6);
     EXPECT_TRUE(captureSmokePicture(host.device(), &raster->raster, picture));
     return raster;
   }
@@ -85,6 +86,22 @@ TEST_F(SmokeScene, EveryPrimitiveShowsWhereItWasPlaced) {
   // The polyline's first vertex is on it; the inside of its V is not.
   EXPECT_NE(at(p, 66, 36), background);
   EXPECT_EQ(at(p, 95, 45), background);
+  // The textured wall recedes to the right: perspective-correct texturing
+  // draws its near (left) squares wider than its far ones, where linear
+  // texturing would give all eight the same width.
+  std::vector<int> runs;
+  for (int x = 90, run = 0; x < 126; ++x) {
+    ++run;
+    if (x + 1 == 126 || at(p, x + 1, 16) != at(p, x, 16)) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  ASSERT_GE(runs.size(), 7u) << "the texture's squares across the wall";
+  EXPECT_GT(runs[0], 2 * runs[6]);
+  EXPECT_NE(at(p, 91, 3), background);
+  EXPECT_EQ(at(p, 125, 3), background);  // above the far edge
+
   // Only the driver's entries are drawn: the smoke host's colours rely on it.
   for (uint8_t index : p.indices) {
     ASSERT_GE(index, 10);
