@@ -14,7 +14,9 @@
 
 #include "colour/match.h"
 #include "driver/codes.h"
+#include "host/lib/host.h"
 #include "tests/driver/driver_fixture.h"
+#include "tests/support/driver_library.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -37,6 +39,19 @@ const Machine kTrueColourMemoryDib = {
     "24 bits as 8, memory DIB", 24, 0, "MSWindows",
     {{kOptionForceMemoryDib, 0}, {kOptionRequestDepth, 8}}};
 
+// A frame of our host library, which loads the driver library as a host
+// does: its allocations are the loaded library's own, out of this sweep's
+// reach (the rows above reach the same operations), its platform calls are
+// the simulated machine's.
+struct HostLibraryFrame {
+  zhost::Device device;
+  std::unique_ptr<zhost::Raster> raster;
+  std::unique_ptr<zhost::Window> window;
+  zhost::Scene scene;
+  zhost::Mesh square;
+  zhost::Camera camera;
+};
+
 // What one row's operation works on; made anew for every failure point.
 struct World {
   TestHost host;
@@ -53,6 +68,7 @@ struct World {
   int32_t readFlags = 0;
   Image image = {};  // what readBitmap fills
   uint8_t imagePalette[256 * 3] = {};
+  std::unique_ptr<HostLibraryFrame> frame;
 
   DeviceRecord& device() { return *host.device(); }
 };
@@ -337,6 +353,39 @@ int32_t readBitmap(World& w) {
   return w.device().readBitmap(&source, w.readFlags, &w.image);
 }
 
+// A lit square in front of the camera, in a raster of the host library's
+// device on the same simulated machine.
+void hostLibraryScene(World& w) {
+  w.frame = std::make_unique<HostLibraryFrame>();
+  HostLibraryFrame& f = *w.frame;
+  std::string error;
+  ASSERT_TRUE(f.device.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
+  f.raster = std::make_unique<zhost::Raster>(f.device, kRasterSize, kRasterSize);
+  ASSERT_TRUE(f.raster->ok());
+  f.window = std::make_unique<zhost::Window>(kRasterSize, kRasterSize);
+  ASSERT_TRUE(f.window->ok());
+  zhost::Material orange;
+  orange.colour = {1, 0.5f, 0.2f};
+  f.scene.addMaterial(orange);
+  ASSERT_TRUE(zhost::prepareScene(f.device, f.scene, zhost::MaterialOverrides{}, &error)) << error;
+  const zhost::Vec3 n = {0, 0, -1};
+  const uint32_t a = f.square.addVertex({-1, -1, 0}, n);
+  const uint32_t b = f.square.addVertex({1, -1, 0}, n);
+  const uint32_t c = f.square.addVertex({1, 1, 0}, n);
+  const uint32_t d = f.square.addVertex({-1, 1, 0}, n);
+  f.square.addFace({a, b, c, d}, 0);
+}
+
+// Begin (render begin and the clears), the square, and the show.
+int32_t hostLibraryFrame(World& w) {
+  HostLibraryFrame& f = *w.frame;
+  zhost::Frame frame(f.device, *f.raster);
+  frame.setCamera(f.camera);
+  frame.begin();
+  frame.draw(f.square, zhost::Mat4{}, f.scene.materials);
+  return frame.show(*f.window) ? 1 : 0;
+}
+
 constexpr int32_t kReadSmall = kBitmapWidth << 16 | kBitmapHeight;
 const std::vector<std::string> kReadFailures = {"GetObjectA", "GetDIBits"};
 
@@ -395,6 +444,8 @@ const Row kRows[] = {
      kEvery, kReadFailures, nothingToVerify},
     {"readBitmap, texture layout", &kWinG, bitmapTexture, readBitmap, 128 << 16 | 128, kEvery,
      kReadFailures, nothingToVerify},
+    {"the host library's frame", &kDibSection, hostLibraryScene, hostLibraryFrame, 1, 0,
+     {"BitBlt"}, nothingToVerify},
 };
 
 // --- the sweep ----------------------------------------------------------------
@@ -466,6 +517,7 @@ class OperationFaultSweep : public DriverTest {
       if (w.window) winsimDestroyWindow(w.window);
       if (w.raster) w.host.destroyRaster(w.raster);
       w.host.close();
+      w.frame.reset();  // the host library's raster, window and device
     }
     EXPECT_EQ(heapLiveBlocks(), baselineBlocks_) << "blocks left after close";
     if (fault.kind != Fault::kCall || !isRelease(fault.function)) {

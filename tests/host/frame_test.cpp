@@ -9,23 +9,12 @@
 #include <vector>
 
 #include "host/lib/host.h"
+#include "tests/support/driver_library.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
-
-std::string driverLibrary() {
-  if (const char* build = std::getenv("ZADI_BUILD_DIR")) {
-    return (fs::path(build) / "lib" / "libZADI8Z20.so").string();
-  }
-  std::error_code error;
-  return (fs::canonical("/proc/self/exe", error).parent_path().parent_path() / "lib" /
-          "libZADI8Z20.so")
-      .string();
-}
 
 // A square of side 2 around `centre`, in the plane facing -z (toward a
 // camera on the -z side), or facing away when `away`.
