@@ -51,4 +51,14 @@ inline int32_t FixedDivide(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<int64_t>(a) * 65536 / b);
 }
 
+// FixedDivide for a divisor known to be positive (a Split triangle's width):
+// the same result without the divisor's sign and zero tests.
+inline int32_t FixedDividePositive(int32_t a, int32_t b) {
+  const uint32_t magnitudeA = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+  if (a == 0) return a;
+  if ((magnitudeA >> 15) >= static_cast<uint32_t>(b)) return a > 0 ? INT32_MAX : INT32_MIN;
+  if (magnitudeA < 0x8000u) return shiftLeft(a, 16) / b;
+  return static_cast<int32_t>(static_cast<int64_t>(a) * 65536 / b);
+}
+
 #endif

@@ -13,9 +13,15 @@ void drawFan(PolygonRecord* polygon, int32_t backFacing, Triangle triangle) {
   VertexRecord** const vertices = polygonVertices(polygon);
   VertexRecord* const first = vertices[0];
   // One call site, so that the triangle routine is drawn inline.
-  const int32_t second = backFacing ? 1 : 0;
   for (VertexRecord** outer = vertices + polygon->vertexCount - 2; outer > vertices; --outer) {
-    triangle(polygon, first, outer[second], outer[1 - second]);
+    VertexRecord* b = outer[0];
+    VertexRecord* c = outer[1];
+    if (backFacing) {
+      VertexRecord* const t = b;
+      b = c;
+      c = t;
+    }
+    triangle(polygon, first, b, c);
   }
 }
 

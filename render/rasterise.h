@@ -19,11 +19,13 @@ namespace rasterise_detail {
 template <bool Smooth, bool ScreenDoor, bool Depth, class Span>
 void rasteriseShaded(const PolygonRecord* polygon, const VertexRecord* a, const VertexRecord* b,
                      const VertexRecord* c, Span span) {
-  TriangleShape s;
-  if (!setupTriangleEdges(a, b, c, &s)) return;
   SpanParameterBlock& block = spanBlock;
   const MaterialRecord* material = polygon->material;
   const int32_t colour = material->colour;
+  // The flat colour before the setup, while the polygon is at hand.
+  if constexpr (!Smooth) block.FlatColour = flatShade(colour, polygon->light);
+  TriangleShape s;
+  if (!setupTriangleEdges(a, b, c, &s)) return;
 
   QuantitySteps light{};
   if constexpr (Smooth) {
@@ -34,8 +36,6 @@ void rasteriseShaded(const PolygonRecord* polygon, const VertexRecord* a, const 
     block.LeftParam = static_cast<uint32_t>(light.start);
     block.LeftParamStep = light.rowStep;
     block.ParamStep = light.pixelStep;
-  } else {
-    block.FlatColour = flatShade(colour, polygon->light);
   }
   if constexpr (Smooth || ScreenDoor) {
     block.DitherRowSeed = driverState.RowDither[s.topY & 7];

@@ -69,8 +69,8 @@ __attribute__((noinline)) inline void fillFlatWords(uint8_t* p, int32_t n, uint3
 
 // Up to 8 pixels, the bytes that storing them one by one leaves, written as
 // two stores that may overlap; longer runs by aligned words.
-inline void fillFlatRun(uint8_t* p, int32_t n, uint8_t colour) {
-  const uint32_t word = colour * 0x01010101u;
+inline void fillFlatRun(uint8_t* p, int32_t n, uint32_t word) {
+  const uint8_t colour = static_cast<uint8_t>(word);
   if (n > 8) {
     fillFlatWords(p, n, word);
   } else if (n >= 4) {
@@ -207,7 +207,7 @@ __attribute__((always_inline)) inline void shadedSpanRows(SpanParameterBlock* bl
     if (x1 > x0) {
       const int32_t n = x1 - x0;
       if constexpr (!kDithered && !kDepth) {
-        fillFlatRun(row + x0, n, colour);
+        fillFlatRun(row + x0, n, word);
       } else {
         // The pixel loops count a negative index up to 0 from the span's end.
         uint8_t* const pEnd = row + x1;

@@ -27,22 +27,25 @@ inline const uint8_t* flatLightPage(int32_t light) {
 template <Light Lit, bool Dithered, bool ScreenDoor, bool Depth, class Span>
 void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const VertexRecord* b,
                      const VertexRecord* c, Span span) {
-  TriangleShape s;
-  if (!setupTriangleEdges(a, b, c, &s)) return;
   SpanParameterBlock& block = spanBlock;
   const MaterialRecord* material = polygon->material;
-
+  // What the material and polygon give, before the setup, while they are at
+  // hand.
   block.TexelBase = material->texture->texels;
+  if constexpr (Lit == Light::Flat) block.ShadeRow = flatLightPage(polygon->light);
+  if constexpr (Lit == Light::Smooth) block.ShadeRow = driverState.textureShadeTable;
+  if constexpr (ScreenDoor) block.Opacity = material->opacity;
+
+  TriangleShape s;
+  if (!setupTriangleEdges(a, b, c, &s)) return;
   const QuantitySteps texture = packedTextureSteps(s);
   block.LeftParam = static_cast<uint32_t>(texture.start);
   block.LeftParamStep = texture.rowStep;
   block.ParamStep = texture.pixelStep;
 
   QuantitySteps light{};
-  if constexpr (Lit == Light::Flat) block.ShadeRow = flatLightPage(polygon->light);
   if constexpr (Lit == Light::Smooth) {
     light = texturedLightSteps(s);
-    block.ShadeRow = driverState.textureShadeTable;
     block.LeftLight = light.start;
     block.LeftLightStep = light.rowStep;
     block.LightStep = light.pixelStep;
@@ -50,7 +53,6 @@ void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const 
   if constexpr (Lit == Light::Smooth || Dithered || ScreenDoor) {
     block.DitherRowSeed = driverState.RowDither[s.topY & 7];
   }
-  if constexpr (ScreenDoor) block.Opacity = material->opacity;
 
   QuantitySteps depth{};
   if constexpr (Depth) {

@@ -213,7 +213,7 @@ inline void TexLinearFlatLitDepthSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Flat, Sampling::Nearest, false, DepthTest::Inclusive>(block);
 }
-inline void TexLinearSmoothLitSpan(SpanParameterBlock* block) {
+__attribute__((noinline)) inline void TexLinearSmoothLitSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Smooth, Sampling::Nearest, false, DepthTest::None>(block);
 }
@@ -221,7 +221,7 @@ inline void TexLinearSmoothLitDepthSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Smooth, Sampling::Nearest, false, DepthTest::Strict>(block);
 }
-inline void TexLinearUnlitDitheredSpan(SpanParameterBlock* block) {
+__attribute__((noinline)) inline void TexLinearUnlitDitheredSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Unlit, Sampling::Dithered, false, DepthTest::None>(block);
 }
@@ -229,7 +229,7 @@ inline void TexLinearUnlitDitheredDepthSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Unlit, Sampling::Dithered, false, DepthTest::Strict>(block);
 }
-inline void TexLinearFlatLitDitheredSpan(SpanParameterBlock* block) {
+__attribute__((noinline)) inline void TexLinearFlatLitDitheredSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Flat, Sampling::Dithered, false, DepthTest::None>(block);
 }
@@ -237,7 +237,7 @@ inline void TexLinearFlatLitDitheredDepthSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Flat, Sampling::Dithered, false, DepthTest::Strict>(block);
 }
-inline void TexLinearUnlitScreenDoorSpan(SpanParameterBlock* block) {
+__attribute__((noinline)) inline void TexLinearUnlitScreenDoorSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Unlit, Sampling::Nearest, true, DepthTest::None>(block);
 }
@@ -245,7 +245,7 @@ inline void TexLinearUnlitScreenDoorDepthSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Unlit, Sampling::Nearest, true, DepthTest::Strict>(block);
 }
-inline void TexLinearFlatLitScreenDoorSpan(SpanParameterBlock* block) {
+__attribute__((noinline)) inline void TexLinearFlatLitScreenDoorSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Flat, Sampling::Nearest, true, DepthTest::None>(block);
 }
@@ -253,7 +253,7 @@ inline void TexLinearFlatLitScreenDoorDepthSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Flat, Sampling::Nearest, true, DepthTest::Strict>(block);
 }
-inline void TexLinearSmoothLitScreenDoorSpan(SpanParameterBlock* block) {
+__attribute__((noinline)) inline void TexLinearSmoothLitScreenDoorSpan(SpanParameterBlock* block) {
   using namespace texture_spans;
   textureSpanRows<Lighting::Smooth, Sampling::Nearest, true, DepthTest::None>(block);
 }

@@ -158,12 +158,13 @@ struct TextureRule {
   static int32_t narrow(int32_t step) { return step; }
   static int32_t splitPixelStep(int32_t rowStepDifference, int32_t w) {
     if (rowStepDifference == 0) return 0;
-    return FixedDivide(rowStepDifference, w);
+    return FixedDividePositive(rowStepDifference, w);
   }
 };
 
 template <class Rule>
-QuantitySteps quantitySteps(const TriangleShape& s, int32_t atTop, int32_t atNext, int32_t atPrev) {
+__attribute__((always_inline)) inline QuantitySteps quantitySteps(const TriangleShape& s, int32_t atTop, int32_t atNext,
+                                                           int32_t atPrev) {
   QuantitySteps q{};
   switch (s.kind) {
     case TriangleCase::Split: {
@@ -200,14 +201,19 @@ inline uint32_t packTexturePair(int32_t u, int32_t v) {
 
 // The packed texture coordinates of a linear textured triangle: u and v
 // stepped as 16.16 values by TextureRule, then each value and step packed.
-inline QuantitySteps packedTextureSteps(const TriangleShape& s) {
+__attribute__((always_inline)) inline QuantitySteps packedTextureSteps(const TriangleShape& s) {
   const QuantitySteps u = quantitySteps<TextureRule>(s, s.top->u, s.next->u, s.prev->u);
   const QuantitySteps v = quantitySteps<TextureRule>(s, s.top->v, s.next->v, s.prev->v);
   auto packed = [](int32_t uValue, int32_t vValue) {
     return static_cast<int32_t>(packTexturePair(uValue, vValue));
   };
-  return {packed(u.start, v.start), packed(u.rowStep, v.rowStep),
-          packed(u.pixelStep, v.pixelStep), packed(u.restartRowStep, v.restartRowStep)};
+  QuantitySteps q{packed(u.start, v.start), packed(u.rowStep, v.rowStep),
+                  packed(u.pixelStep, v.pixelStep), 0};
+  // Only a Split triangle whose left edge restarts at N uses the restart step.
+  if (s.kind == TriangleCase::Split && s.h2 > s.h1) {
+    q.restartRowStep = packed(u.restartRowStep, v.restartRowStep);
+  }
+  return q;
 }
 
 // The light of a smooth-lit textured triangle: each vertex's light >> 8

@@ -1,7 +1,9 @@
 // Triangle setup and edge walking, seen through the pixels a flat triangle
 // covers and through the fixed-point helpers.
 #include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/fixed_point.h"
@@ -161,6 +163,40 @@ TEST(FixedDivide, QuotientsAndSaturation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
     EXPECT_EQ(FixedDivide(c.a, c.b), c.result);
+    if (c.b > 0) {
+      EXPECT_EQ(FixedDividePositive(c.a, c.b), c.result);
+    }
+  }
+}
+
+// Around the dividends where one 32-bit division stands in for the 64-bit
+// one, and over random operands: the rule computed on 64-bit values.
+TEST(FixedDivide, AgreesWithTheRuleOnBothDivisionPaths) {
+  auto rule = [](int32_t a, int32_t b) -> int32_t {
+    if (a == 0 || b == 0) return a;
+    const int64_t magnitudeA = a < 0 ? -int64_t{a} : int64_t{a};
+    const int64_t magnitudeB = b < 0 ? -int64_t{b} : int64_t{b};
+    if ((magnitudeA >> 15) >= magnitudeB) return (a < 0) == (b < 0) ? INT32_MAX : INT32_MIN;
+    return static_cast<int32_t>(int64_t{a} * 65536 / b);
+  };
+  std::vector<std::pair<int32_t, int32_t>> operands;
+  for (int32_t a : {0x7FFE, 0x7FFF, 0x8000, 0x8001, -0x7FFF, -0x8000, -0x8001, 1, -1}) {
+    for (int32_t b : {1, 2, 3, 0x7FFF, 0x8000, 0x10001, 0x7FFFFFFF, -3, -0x10001}) {
+      operands.push_back({a, b});
+    }
+  }
+  std::mt19937 random(5);
+  for (int k = 0; k < 20000; ++k) {
+    const int32_t a = static_cast<int32_t>(random()) >> (random() % 31);
+    const int32_t b = static_cast<int32_t>(random()) >> (random() % 31);
+    operands.push_back({a, b});
+  }
+  for (const auto& [a, b] : operands) {
+    SCOPED_TRACE(testing::Message() << a << " / " << b);
+    ASSERT_EQ(FixedDivide(a, b), rule(a, b));
+    if (b > 0) {
+      ASSERT_EQ(FixedDividePositive(a, b), rule(a, b));
+    }
   }
 }
 
