@@ -73,6 +73,7 @@ namespace persp_spans {
 constexpr uint32_t kNormalised = 0x80000000u;
 constexpr int32_t kLowestPosition = -8192;
 constexpr uint32_t kLastPage = 31;
+constexpr uint32_t kNoPage = ~0u;  // no page offset given: the pixel stage works it out
 
 // Light plus noise stays on the 32 pages from the span's first pixel to its
 // last (it is linear along the span).
@@ -106,6 +107,17 @@ inline void spanPixels(SpanParameterBlock* b) {
       columns = spanCopies.ColumnDitherB;
     }
     s = columns[(RightToLeft ? rightColumn : leftColumn) & 7] ^ (b->DitherRowSeed & 0xFFu);
+  }
+  // Opaque linear spans seed their noise from the A column table, whose step
+  // property repeats the noise every 8 pixels: its 8 bytes are taken once.
+  constexpr bool kPeriodicNoise = !Exact && F::kNoise && !F::kScreenDoor;
+  uint32_t period[8] = {};
+  if constexpr (kPeriodicNoise) {
+    uint32_t t = s;
+    for (uint32_t& byte : period) {
+      byte = t & 0xFFu;
+      t ^= t >> 6;
+    }
   }
   uint32_t light = static_cast<uint32_t>(b->LightValue);
   const uint32_t lightStep = static_cast<uint32_t>(b->ParamStep);
@@ -164,16 +176,20 @@ inline void spanPixels(SpanParameterBlock* b) {
     }
   };
 
-  auto noise = [&] {
+  // The noise byte of pixel k of the span, taken in order.
+  auto noise = [&](int32_t k) {
     uint32_t d = 0;
-    if constexpr (F::kNoise) {
+    if constexpr (kPeriodicNoise) {
+      d = period[k & 7];
+    } else if constexpr (F::kNoise) {
       d = s & 0xFFu;
       s ^= s >> 6;
     }
     return d;
   };
   // The pixel stage once the texel is fetched.
-  auto draw = [&](int32_t i, uint32_t texel, uint32_t d) {
+  // `page` is the smooth-lit page offset (256 x page) where the caller has it.
+  auto draw = [&](int32_t i, uint32_t texel, uint32_t d, uint32_t page = kNoPage) {
     if constexpr (kDepth) depth += depthStep;
     if (texel != 0 && pixelPasses<F::kScreenDoor, F::kDepth>(d < opacity, zRow, i, depth)) {
       if constexpr (kDepth) zRow[i] = depth;
@@ -182,20 +198,24 @@ inline void spanPixels(SpanParameterBlock* b) {
       } else if constexpr (F::kLight == TexelLight::Flat) {
         pixels[i] = shade[texel];
       } else {
-        uint32_t page;
-        if constexpr (ClampLight) {
-          const int64_t level = (int64_t{static_cast<int32_t>(light)} + d) >> 8;
-          page = level < 0 ? 0u : level > kLastPage ? kLastPage : static_cast<uint32_t>(level);
-        } else {
-          page = ((light + d) >> 8) & 0xFFu;
+        if (page == kNoPage) {
+          uint32_t level;
+          if constexpr (ClampLight) {
+            const int64_t signedLevel = (int64_t{static_cast<int32_t>(light)} + d) >> 8;
+            level = signedLevel < 0           ? 0u
+                    : signedLevel > kLastPage ? kLastPage
+                                              : static_cast<uint32_t>(signedLevel);
+          } else {
+            level = ((light + d) >> 8) & 0xFFu;
+          }
+          page = level * 256;
         }
-        pixels[i] = shade[page * 256 + texel];
+        pixels[i] = shade[page + texel];
       }
     }
     if constexpr (kSmooth) light += lightStep;
   };
-  auto pixel = [&](int32_t i) {
-    const uint32_t d = noise();
+  auto pixel = [&](int32_t i, uint32_t d) {
     if constexpr (kStepBeforeFetch) step();
     uint32_t texel;
     if constexpr (kJitter) {
@@ -215,7 +235,7 @@ inline void spanPixels(SpanParameterBlock* b) {
   constexpr int32_t direction = RightToLeft ? -1 : 1;
   const int32_t first = RightToLeft ? n - 1 : -n;
   int32_t done = 0;
-  if constexpr (!Exact && !kJitter) {
+  if constexpr (!Exact) {
     // The linear path's texel indices four pixels at a time: lane k holds
     // the accumulators of pixel done + k.
     const uint32_t u1 = kStepBeforeFetch ? u + uStep : u;
@@ -228,21 +248,80 @@ inline void spanPixels(SpanParameterBlock* b) {
                                     static_cast<int32_t>(v1 + 3 * vStep));
     const __m128i uStep4 = _mm_set1_epi32(static_cast<int32_t>(4 * uStep));
     const __m128i vStep4 = _mm_set1_epi32(static_cast<int32_t>(4 * vStep));
+    // Jittered families: the jitter of pixels 0 to 3 and 4 to 7 of the
+    // noise's period, a for the row and c for the column.
+    __m128i rowJitter[2] = {}, columnJitter[2] = {};
+    if constexpr (kJitter) {
+      for (int g = 0; g < 2; ++g) {
+        int32_t a[4], c[4];
+        for (int k = 0; k < 4; ++k) {
+          const uint32_t d = period[4 * g + k];
+          a[k] = static_cast<int32_t>(kSwapJitter ? d ^ 0xAAu : d);
+          c[k] = static_cast<int32_t>(kSwapJitter ? d : d ^ 0xAAu);
+        }
+        rowJitter[g] = _mm_setr_epi32(a[0], a[1], a[2], a[3]);
+        columnJitter[g] = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+      }
+    }
+    // Opaque smooth-lit spans inside the pages: the page offsets of four
+    // pixels at a time as well, 256 x ((light + d) >> 8 & 0xFF).
+    constexpr bool kLitLanes = kSmooth && kPeriodicNoise && !ClampLight;
+    __m128i lightLanes = _mm_setzero_si128(), lightStep4 = _mm_setzero_si128();
+    __m128i noiseLanes[2] = {};
+    if constexpr (kLitLanes) {
+      lightLanes = _mm_setr_epi32(static_cast<int32_t>(light), static_cast<int32_t>(light + lightStep),
+                                  static_cast<int32_t>(light + 2 * lightStep),
+                                  static_cast<int32_t>(light + 3 * lightStep));
+      lightStep4 = _mm_set1_epi32(static_cast<int32_t>(4 * lightStep));
+      for (int g = 0; g < 2; ++g) {
+        noiseLanes[g] = _mm_setr_epi32(static_cast<int32_t>(period[4 * g]),
+                                       static_cast<int32_t>(period[4 * g + 1]),
+                                       static_cast<int32_t>(period[4 * g + 2]),
+                                       static_cast<int32_t>(period[4 * g + 3]));
+      }
+    }
+    const __m128i texelMask = _mm_set1_epi32(127);
     for (; done + 4 <= n; done += 4) {
-      const __m128i index = _mm_or_si128(_mm_srli_epi32(uLanes, 25),
-                                         _mm_slli_epi32(_mm_srli_epi32(vLanes, 25), 7));
+      __m128i index;
+      if constexpr (kJitter) {
+        const int g = (done >> 2) & 1;
+        const __m128i row = _mm_and_si128(
+            _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(vLanes, 16), rowJitter[g]), 9), texelMask);
+        const __m128i column = _mm_and_si128(
+            _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(uLanes, 16), columnJitter[g]), 9),
+            texelMask);
+        index = _mm_or_si128(column, _mm_slli_epi32(row, 7));
+      } else {
+        index = _mm_or_si128(_mm_srli_epi32(uLanes, 25),
+                             _mm_slli_epi32(_mm_srli_epi32(vLanes, 25), 7));
+      }
       uLanes = _mm_add_epi32(uLanes, uStep4);
       vLanes = _mm_add_epi32(vLanes, vStep4);
       const int32_t i = first + done * direction;
-      draw(i, texels[_mm_extract_epi16(index, 0)], noise());
-      draw(i + direction, texels[_mm_extract_epi16(index, 2)], noise());
-      draw(i + 2 * direction, texels[_mm_extract_epi16(index, 4)], noise());
-      draw(i + 3 * direction, texels[_mm_extract_epi16(index, 6)], noise());
+      if constexpr (kLitLanes) {
+        const __m128i pages = _mm_slli_epi32(
+            _mm_and_si128(
+                _mm_srli_epi32(_mm_add_epi32(lightLanes, noiseLanes[(done >> 2) & 1]), 8),
+                _mm_set1_epi32(0xFF)),
+            8);
+        lightLanes = _mm_add_epi32(lightLanes, lightStep4);
+        draw(i, texels[_mm_extract_epi16(index, 0)], 0, _mm_extract_epi16(pages, 0));
+        draw(i + direction, texels[_mm_extract_epi16(index, 2)], 0, _mm_extract_epi16(pages, 2));
+        draw(i + 2 * direction, texels[_mm_extract_epi16(index, 4)], 0,
+             _mm_extract_epi16(pages, 4));
+        draw(i + 3 * direction, texels[_mm_extract_epi16(index, 6)], 0,
+             _mm_extract_epi16(pages, 6));
+        continue;
+      }
+      draw(i, texels[_mm_extract_epi16(index, 0)], noise(done));
+      draw(i + direction, texels[_mm_extract_epi16(index, 2)], noise(done + 1));
+      draw(i + 2 * direction, texels[_mm_extract_epi16(index, 4)], noise(done + 2));
+      draw(i + 3 * direction, texels[_mm_extract_epi16(index, 6)], noise(done + 3));
     }
     u += static_cast<uint32_t>(done) * uStep;
     v += static_cast<uint32_t>(done) * vStep;
   }
-  for (int32_t k = done; k < n; ++k) pixel(first + k * direction);
+  for (int32_t k = done; k < n; ++k) pixel(first + k * direction, noise(k));
   b->UAccum = u;
   b->VAccum = v;
 }
