@@ -225,7 +225,7 @@ inline void spanPixels(SpanParameterBlock* b) {
       const uint32_t column = (((u >> 16) + c) >> 9) & 127u;
       texel = texels[row * 128 + column];
     } else {
-      texel = texels[(v >> 25) * 128 + (u >> 25)];
+      texel = texels[((v >> 25) << 7) | (u >> 25)];
     }
     draw(i, texel, d);
     if constexpr (!kStepBeforeFetch) step();
