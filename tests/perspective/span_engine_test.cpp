@@ -287,6 +287,32 @@ TEST_F(SpanEngine, SmoothLightLevelsAtFiveAndFiveThreeQuarters) {
   }
 }
 
+TEST_F(SpanEngine, ExpTablePositionsStayInsideTheTable) {
+  // Equal ends (a difference of one unit) over 600 pixels with q falling to
+  // 2^-15 of its start put the u position near 8000, past the table once the
+  // lookup offset is added; 22 octaves of renormalisation then take the
+  // positions of a large v difference below the table's start. Both are
+  // held at the table's ends (the sanitizer build checks the reads).
+  for (int k = 0; k < 128 * 128; ++k) texture_.texels[static_cast<size_t>(k)] = static_cast<uint8_t>(k % 253 + 1);
+  RenderTarget wide(640, 1);
+  for (int32_t rtl = 0; rtl < 2; ++rtl) {
+    SpanParameterBlock b{};
+    b.LeftX = 20 << 16;
+    b.RightX = 620 << 16;
+    b.RowCount = 1;
+    b.RowAddress = &wide.pixel(0, 0);
+    b.TexelBase = texture_.texels.data();
+    b.DrawRightToLeft = rtl;
+    setEdge(&b, rtl == 0, 0x7FFF0000u, 0x4000, 0);
+    setEdge(&b, rtl != 0, 0x10000u, 0x4000, 0xFFFE);
+    EXPECT_LT(entryFor(b, PerspRowLoop), kLinearLeftToRight);
+    PerspSpansUnlit(&b);
+    EXPECT_EQ(wide.rowMask(0), std::string(20, '.') + std::string(600, 'X') + std::string(20, '.'));
+    EXPECT_EQ(wide.guardDamage(), 0);
+    wide.clear();
+  }
+}
+
 TEST_F(SpanEngine, SmoothLightPastThePagesClampsToTheFirstAndTheLast) {
   // Rounding of the steps can carry light plus noise past 31.99 or below 0;
   // the pages are then held to 31 and 0 rather than read past the table.
