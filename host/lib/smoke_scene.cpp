@@ -22,8 +22,8 @@ constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
 // parallel camera and the identity they are given in raster pixels.
 void project(DeviceRecord* device, Raster* raster, HostPolygon& polygon,
              const float* matrix = kIdentity) {
-  device->transformVertices(polygon.vertices.data(),
-                            static_cast<int32_t>(polygon.vertices.size()), matrix, raster, 0);
+  device->transformVertices(polygon.vertices.data(), static_cast<int32_t>(polygon.vertices.size()),
+                            matrix, raster, 0);
 }
 
 // Smooth shading reads each vertex's own light.
@@ -46,8 +46,8 @@ void fillTexture(uint8_t* texels) {
 }  // namespace
 
 uint32_t SmokePicture::colourAt(int32_t x, int32_t y) const {
-  const uint8_t index = indices[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                static_cast<size_t>(x)];
+  const uint8_t index =
+      indices[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
   const uint8_t* rgb = palette + 3 * index;
   return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
 }
@@ -206,8 +206,8 @@ bool readSmokePicture(const char* path, SmokePicture* picture) {
   FILE* file = std::fopen(path, "r");
   if (!file) return false;
   int width = 0, height = 0;
-  bool ok = std::fscanf(file, "zadi-smoke-reference %d %d", &width, &height) == 2 &&
-            width > 0 && width <= 4096 && height > 0 && height <= 4096;
+  bool ok = std::fscanf(file, "zadi-smoke-reference %d %d", &width, &height) == 2 && width > 0 &&
+            width <= 4096 && height > 0 && height <= 4096;
   if (ok) {
     picture->width = width;
     picture->height = height;

@@ -261,8 +261,8 @@ void compareWindow(HWND window, const SmokePicture& reference) {
   uint32_t firstShown = 0, firstWanted = 0;
   for (int32_t y = 0; y < kSmokeHeight; ++y) {
     for (int32_t x = 0; x < kSmokeWidth; ++x) {
-      const uint32_t got =
-          shown[static_cast<size_t>(y + kSmokeWindowY) * kWindowWidth + (x + kSmokeWindowX)] & 0xFFFFFF;
+      const size_t at = static_cast<size_t>(y + kSmokeWindowY) * kWindowWidth + (x + kSmokeWindowX);
+      const uint32_t got = shown[at] & 0xFFFFFF;
       const uint32_t wanted = reference.colourAt(x, y);
       if (got != wanted && differing++ == 0) {
         firstX = x, firstY = y, firstShown = got, firstWanted = wanted;

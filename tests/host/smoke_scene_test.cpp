@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Opens `device` on a 32-bit display without a palette, as Wine's headless
-// display is, keeps the palette the open left, draws the scene and captures it. The host stays open so that
-// the raster can still be shown.
+// display is, keeps the palette the open left, draws the scene and captures
+// it. The host stays open so that the raster can still be shown.
 class SmokeScene : public ::testing::Test {
  protected:
   void SetUp() override {
