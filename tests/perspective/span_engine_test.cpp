@@ -287,6 +287,18 @@ TEST_F(SpanEngine, SmoothLightLevelsAtFiveAndFiveThreeQuarters) {
   }
 }
 
+TEST_F(SpanEngine, AZeroQuotientDivisorCountsAsOne) {
+  // q below 0x10000 (the floor, undershot by the rounding of its steps):
+  // the coordinate at that end is UQ itself, shifted.
+  for (int c = 0; c < 128; ++c) texture_.at(0, c) = static_cast<uint8_t>(c + 1);
+  SpanParameterBlock b = row(30, 31, 0, 0x8000u, 0, 0, 0xFFFFu, 0, 0);
+  b.LeftUQ = b.RightUQ = 0x1000;  // u = 0x1000 << 1: texel 16
+  PerspSpansUnlit(&b);
+  EXPECT_EQ(target_.pixel(30, 0), 17);
+  EXPECT_EQ(b.RightU, 0x2000);
+  EXPECT_EQ(b.LeftU, 0x2000);
+}
+
 TEST_F(SpanEngine, ExpTablePositionsStayInsideTheTable) {
   // Equal ends (a difference of one unit) over 600 pixels with q falling to
   // 2^-15 of its start put the u position near 8000, past the table once the
