@@ -18,6 +18,13 @@ constexpr int32_t kSaturationSteps = 4;
 constexpr int32_t kShadeRampCount = kHueSteps * kSaturationSteps + 1;  // 145
 constexpr int32_t kShadeTableSize = kShadeRampCount * kShadeLevels;    // 4640
 constexpr int32_t kGreyRampOffset = 4608;
+// The depth-8 TextureShadeTable is readable over every page a byte can name:
+// the smooth-lit spans index it with ((light + dither) >> 8) AND 0xFF, and
+// rounding of the light's steps carries a light that starts inside 0 to 31
+// levels a little past either end. Pages 32 to 127 repeat page 31 and pages
+// 128 to 255 (a light below 0) repeat page 0, so such a pixel takes the
+// nearest level, with no test in the span.
+constexpr int32_t kTextureShadePages = 256;
 
 // Rebuilds both tables for the current depth, palette, gamma, matchable
 // entries, light curve and knee. Does nothing at depths without tables.

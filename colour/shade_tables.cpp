@@ -1,6 +1,8 @@
 // Rebuilding the shade tables for the current depth. At depth 8 every entry
 // is a nearest-colour match (12,832 queries); at 15 and 16 bits the table
 // scales one 5-bit channel and needs no palette.
+#include <cstring>
+
 #include "colour/match.h"
 #include "colour/shade.h"
 #include "colour/shade_math.h"
@@ -56,12 +58,23 @@ void buildLitEntries(MatchColourFn match, uint8_t* textureShadeTable) {
   }
 }
 
+// Pages past the 32 levels: above, the brightest; below 0 (wrapped), the
+// darkest.
+void extendLitPages(uint8_t* textureShadeTable) {
+  constexpr int32_t kFirstBelowZero = 128;
+  for (int32_t page = kShadeLevels; page < kTextureShadePages; ++page) {
+    const int32_t nearest = page < kFirstBelowZero ? kShadeLevels - 1 : 0;
+    std::memcpy(textureShadeTable + page * 256, textureShadeTable + nearest * 256, 256);
+  }
+}
+
 void rebuildIndexedTables() {
   if (!driverState.shadeTable || !driverState.textureShadeTable) return;
   prepareMatching();
   const MatchColourFn match = driverState.host->device.matchColour;
   buildRamps(match, driverState.shadeTable);
   buildLitEntries(match, driverState.textureShadeTable);
+  extendLitPages(driverState.textureShadeTable);
   // Drops the tree that the queries grew.
   prepareMatching();
 }

@@ -80,7 +80,8 @@ int32_t openRenderer(DeviceRecord* record, int32_t depth) {
   switch (depth) {
     case 8:
       s.textureShadeTable =
-          allocateAlignedTable(kTextureShadeTableBytes8, &s.textureShadeTableBlock);
+          allocateAlignedTable(kTextureShadeTableBytes8, &s.textureShadeTableBlock,
+                               kTextureShadeTableReadableBytes8);
       if (!s.textureShadeTable) return 0;
       s.shadeTable =
           allocateAlignedTable(kShadeTableBytes, &s.shadeTableBlock, kShadeTableReadableBytes);

@@ -3,6 +3,7 @@
 #ifndef ZADI_DRIVER_RENDERER_OPEN_H
 #define ZADI_DRIVER_RENDERER_OPEN_H
 
+#include "colour/shade.h"
 #include "driver/records.h"
 
 // 1, or 0 when a table cannot be allocated or the depth is not supported.
@@ -19,6 +20,8 @@ constexpr size_t kShadeTableBytes = 4640;
 // outside 0 to 31: every offset such a word can reach stays readable, zeroed
 // past the table, so that it draws palette index 0.
 constexpr size_t kShadeTableReadableBytes = 0x10000;
+// Every page a smooth-lit span can name (see kTextureShadePages).
+constexpr size_t kTextureShadeTableReadableBytes8 = size_t{kTextureShadePages} * 256;
 constexpr size_t kTextureShadeTableBytes16 = 1024;
 constexpr size_t kTableAlignment = 256;
 

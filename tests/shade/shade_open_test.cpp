@@ -62,6 +62,26 @@ TEST_F(ShadeOpenTest, LitRowsRunFromDarkColourToWhite) {
   EXPECT_EQ(distance(white, driverState.shadeTable[4608 + 31]), nearestDistance(white));
 }
 
+// Rounding of a smooth light's steps can carry it a little past 31 levels
+// or below 0, and the spans read page ((light + dither) >> 8) AND 0xFF
+// without a test: every such page is there, the nearest level's copy, after
+// the open and after every rebuild.
+TEST_F(ShadeOpenTest, PagesPastTheLevelsRepeatTheNearestLevel) {
+  ASSERT_EQ(host_->attachAndOpen(), 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "after the open" : "after a palette change");
+    const uint8_t* table = driverState.textureShadeTable;
+    for (int32_t page = kShadeLevels; page < kTextureShadePages; ++page) {
+      const int32_t nearest = page < 128 ? kShadeLevels - 1 : 0;
+      for (int32_t k = 0; k < 256; ++k) {
+        ASSERT_EQ(table[page * 256 + k], table[nearest * 256 + k]) << "page " << page << ", " << k;
+      }
+    }
+    uint8_t records[4] = {250, 250, 250, 0};
+    ASSERT_EQ(host_->device()->setPaletteEntries(200, 1, records), 1);
+  }
+}
+
 TEST_F(ShadeOpenTest, WithoutMatchableEntriesEveryByteIs255) {
   ASSERT_EQ(host_->attachAndOpen(), 1);
   for (int32_t k = 0; k < 256; ++k) {

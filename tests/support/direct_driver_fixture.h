@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "colour/match.h"
+#include "colour/shade.h"
 #include "driver/heap.h"
 #include "driver/state.h"
 #include "platform/winsim.h"
@@ -46,7 +47,7 @@ class DirectDriverTest : public ::testing::Test {
  private:
   DriverState saved_;
   alignas(256) uint8_t shadeTable_[4640] = {};
-  alignas(256) uint8_t textureShadeTable_[8192] = {};
+  alignas(256) uint8_t textureShadeTable_[kTextureShadePages * 256] = {};
 };
 
 #endif
