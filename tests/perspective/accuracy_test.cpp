@@ -120,12 +120,8 @@ Accuracy measureAccuracy(int trials, double maxBase, uint32_t seed) {
   };
   auto integer = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   TestTexture columns, rows;
-  for (int r = 0; r < 128; ++r) {
-    for (int c = 0; c < 128; ++c) {
-      columns.at(r, c) = static_cast<uint8_t>(c + 1);
-      rows.at(r, c) = static_cast<uint8_t>(r + 1);
-    }
-  }
+  columns.fill([](int, int column) { return column + 1; });
+  rows.fill([](int row, int) { return row + 1; });
   RenderTarget target(kWidth, kHeight);
   Accuracy a;
   for (int trial = 0; trial < trials; ++trial) {
@@ -247,9 +243,7 @@ TEST_F(PerspAccuracy, ALookupOffsetOfZeroNearlyDoublesTheNextStep) {
   // an octave, and the third step is taken as if it were 0.5: u overshoots
   // its end (0.2635) and wraps to 0.9856.
   TestTexture columns;
-  for (int r = 0; r < 128; ++r) {
-    for (int c = 0; c < 128; ++c) columns.at(r, c) = static_cast<uint8_t>(c + 1);
-  }
+  columns.fill([](int, int column) { return column + 1; });
   RenderTarget target(8, 1);
   SpanParameterBlock b{};
   b.LeftX = 4 << 16;

@@ -24,6 +24,13 @@ struct TestTexture {
   TextureRecord record{};
   TestTexture() { record.texels = texels.data(); }
   uint8_t& at(int row, int column) { return texels[static_cast<size_t>(row) * 128 + column]; }
+  // Every texel from texelAt(row, column).
+  template <class TexelAt>
+  void fill(TexelAt texelAt) {
+    for (int row = 0; row < 128; ++row) {
+      for (int column = 0; column < 128; ++column) at(row, column) = static_cast<uint8_t>(texelAt(row, column));
+    }
+  }
 };
 
 // A vertex with everything the perspective handlers read (x, y in pixels,

@@ -104,9 +104,7 @@ TEST_F(SpanEngine, PathByTheFallOfQAlongTheSpan) {
 constexpr int32_t kColumn = 0x200;  // one texel in 16.16 texture widths
 
 TEST_F(SpanEngine, OnePixelSpansSampleTheEndCoordinates) {
-  for (int r = 0; r < 128; ++r) {
-    for (int c = 0; c < 128; ++c) texture_.at(r, c) = static_cast<uint8_t>(r == 16 ? c + 1 : 200);
-  }
+  texture_.fill([](int row, int column) { return row == 16 ? column + 1 : 200; });
   struct Case {
     const char* what;
     uint32_t qs, qe;
@@ -230,11 +228,7 @@ TEST_F(SpanEngine, TransparentTexelsStillAdvanceDepthLightAndNoise) {
     for (int32_t rtl = 0; rtl < 2; ++rtl) {
       std::vector<uint8_t> rows[2];
       for (int pass = 0; pass < 2; ++pass) {
-        for (int r = 0; r < 128; ++r) {
-          for (int c = 0; c < 128; ++c) {
-            texture_.at(r, c) = pass == 1 && c % 3 == 0 ? 0 : static_cast<uint8_t>(c + 1);
-          }
-        }
+        texture_.fill([pass](int, int column) { return pass == 1 && column % 3 == 0 ? 0 : column + 1; });
         target_.clear();
         target_.clearDepth(5000);
         SpanParameterBlock b = row(0, 100, rtl, rtl ? q : 0x40000000u, 0, 0x2000,
@@ -354,9 +348,7 @@ TEST_F(SpanEngine, SmoothLightPastThePagesClampsToTheFirstAndTheLast) {
 }
 
 TEST_F(SpanEngine, JitteredFetchJustBelowOneWrapsToColumnZero) {
-  for (int r = 0; r < 128; ++r) {
-    for (int c = 0; c < 128; ++c) texture_.at(r, c) = c == 0 ? 10 : c == 127 ? 20 : 30;
-  }
+  texture_.fill([](int, int column) { return column == 0 ? 10 : column == 127 ? 20 : 30; });
   int wrapped = 0;
   for (uint32_t seed = 0; seed < 64; ++seed) {
     for (auto family : {PerspSpansUnlitDithered, PerspSpansUnlitDitheredDepth}) {
@@ -377,9 +369,7 @@ TEST_F(SpanEngine, JitteredFetchJustBelowOneWrapsToColumnZero) {
 
 TEST_F(SpanEngine, DitheredFamiliesSwapTheJitterPairOnTheLinearPathOnly) {
   // v row jitter shows where a = d or d ^ 0xAA: rows hold their own number.
-  for (int r = 0; r < 128; ++r) {
-    for (int c = 0; c < 128; ++c) texture_.at(r, c) = static_cast<uint8_t>(r + 1);
-  }
+  texture_.fill([](int row, int) { return row + 1; });
   // v at 0.75 texel: the jitter (up to 255/512 texel) moves it to the next
   // row where a >= 0x80.
   const int32_t v = 0x180;
