@@ -55,15 +55,7 @@ void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const 
   }
 
   QuantitySteps depth{};
-  if constexpr (Depth) {
-    depth = quantitySteps<DepthRule>(s, static_cast<int32_t>(s.top->z),
-                                     static_cast<int32_t>(s.next->z),
-                                     static_cast<int32_t>(s.prev->z));
-    block.LeftDepth = static_cast<uint32_t>(depth.start);
-    block.LeftDepthStep = depth.rowStep;
-    block.DepthStep = depth.pixelStep;
-    setupDepthRows(s);
-  }
+  if constexpr (Depth) depth = setupDepth(s);
 
   walkTriangleRows(s, span, [&] {
     block.LeftParamStep = texture.restartRowStep;

@@ -199,6 +199,20 @@ inline uint32_t packTexturePair(int32_t u, int32_t v) {
   return ((static_cast<uint32_t>(v) & 0xFFFEu) << 15) | ((static_cast<uint32_t>(u) & 0xFFFEu) >> 1);
 }
 
+// The depth of the Depth forms: the running depth at the left edge and its
+// steps, from the vertices' z, and the ZBuffer row of the first row. The
+// steps are returned for the restart of a Split triangle's left edge.
+__attribute__((always_inline)) inline QuantitySteps setupDepth(const TriangleShape& s) {
+  const QuantitySteps depth = quantitySteps<DepthRule>(s, static_cast<int32_t>(s.top->z),
+                                                       static_cast<int32_t>(s.next->z),
+                                                       static_cast<int32_t>(s.prev->z));
+  spanBlock.LeftDepth = static_cast<uint32_t>(depth.start);
+  spanBlock.LeftDepthStep = depth.rowStep;
+  spanBlock.DepthStep = depth.pixelStep;
+  setupDepthRows(s);
+  return depth;
+}
+
 // The packed texture coordinates of a linear textured triangle: u and v
 // stepped as 16.16 values by TextureRule, then each value and step packed.
 __attribute__((always_inline)) inline QuantitySteps packedTextureSteps(const TriangleShape& s) {

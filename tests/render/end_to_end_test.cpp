@@ -5,7 +5,9 @@
 // ramp 144 (colour word 0x1200) is grey, white at level 31 and the host's
 // dark colour (black here) at level 0; the palette holds exact white and
 // black, so those are the colours the window shows.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,30 +30,50 @@ constexpr DWORD kBlack = 0x000000;
 constexpr DWORD kMagenta = 0xFF00FF;
 constexpr int32_t kMagentaEntry = 201;
 
-class EndToEnd : public RenderTest {};
+class EndToEnd : public RenderTest {
+ protected:
+  // A device opened by the test host and a raster shown at (kWindowX,
+  // kWindowY) under a parallel camera: exact white at palette entry 200,
+  // magenta at 201 and `more` colours from 202 on; the raster made the render
+  // target, filled magenta and depth-cleared.
+  void openTarget(std::vector<std::array<uint8_t, 4>> more = {}) {
+    winsimSetDisplay(8, 1);
+    ASSERT_EQ(host_->attachAndOpen("MSWindows"), 1) << winsimCallLog();
+    device_ = host_->device();
+    HostRaster* raster = host_->createRaster(kWidth, kHeight);
+    ASSERT_NE(raster, nullptr);
+    raster_ = &raster->raster;
+    useParallelCamera(raster_, kWindowX, kWindowY);
+    std::vector<std::array<uint8_t, 4>> entries = {{255, 255, 255, 0}, {255, 0, 255, 0}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    ASSERT_EQ(device_->setPaletteEntries(200, static_cast<int32_t>(entries.size()),
+                                         entries[0].data()),
+              1);
+    device_->paletteChanged(raster_);
+    device_->renderBegin(raster_, 0);
+    raster_->colourIndex = kMagentaEntry;
+    device_->fillRect(raster_, &all_);
+    device_->clearDepthRect(&all_);
+  }
+
+  // The device closes before the driver's state is restored.
+  void TearDown() override {
+    host_.reset();
+    RenderTest::TearDown();
+  }
+
+  std::unique_ptr<TestHost> host_ = std::make_unique<TestHost>();
+  DeviceRecord* device_ = nullptr;
+  Raster* raster_ = nullptr;
+  PixelRect all_ = {0, 0, kWidth, kHeight};
+};
 
 TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
-  winsimSetDisplay(8, 1);
-  TestHost host;
-  ASSERT_EQ(host.attachAndOpen("MSWindows"), 1) << winsimCallLog();
-  DeviceRecord* device = host.device();
-  HostRaster* raster = host.createRaster(kWidth, kHeight);
-  ASSERT_NE(raster, nullptr);
-  Raster& r = raster->raster;
-  useParallelCamera(&r, kWindowX, kWindowY);
-
-  // Exact white and a magenta background colour in the driver's entries.
-  uint8_t white[4] = {255, 255, 255, 0};
-  uint8_t magenta[4] = {255, 0, 255, 0};
-  ASSERT_EQ(device->setPaletteEntries(200, 1, white), 1);
-  ASSERT_EQ(device->setPaletteEntries(kMagentaEntry, 1, magenta), 1);
-  device->paletteChanged(&r);
-
-  device->renderBegin(&r, 0);
-  PixelRect all = {0, 0, kWidth, kHeight};
-  r.colourIndex = kMagentaEntry;
-  device->fillRect(&r, &all);
-  device->clearDepthRect(&all);
+  openTarget();
+  if (HasFatalFailure()) return;
+  DeviceRecord* device = device_;
+  Raster& r = *raster_;
+  PixelRect all = all_;
 
   // Camera z -100 gives depth 100 (+ 0x1000000): a more negative z is nearer.
   HostPolygon triangle({{10, 0}, {0, 10}, {20, 10}}, -100.0f, kGrey, kWhiteLight);
@@ -116,31 +138,12 @@ TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
 // (the edges step first). The lit quad at level 31 shows white wherever a
 // texel is not transparent.
 TEST_F(EndToEnd, TexturedQuadsUnderAParallelCameraShowInTheWindow) {
-  winsimSetDisplay(8, 1);
-  TestHost host;
-  ASSERT_EQ(host.attachAndOpen("MSWindows"), 1) << winsimCallLog();
-  DeviceRecord* device = host.device();
-  HostRaster* raster = host.createRaster(kWidth, kHeight);
-  ASSERT_NE(raster, nullptr);
-  Raster& r = raster->raster;
-  r.windowX = kWindowX;
-  r.windowY = kWindowY;
-  r.projection = 2;
-  r.scaleX = r.scaleY = 65536.0f;
-  r.depthOrigin = 0.0f;
-  r.depthScale = 1.0f;
-
   constexpr int32_t kRed = 202, kGreen = 203, kBlue = 204;
-  uint8_t entries[][4] = {{255, 255, 255, 0}, {255, 0, 255, 0}, {255, 0, 0, 0},
-                          {0, 255, 0, 0},     {0, 0, 255, 0}};
-  ASSERT_EQ(device->setPaletteEntries(200, 5, &entries[0][0]), 1);
-  device->paletteChanged(&r);
-
-  device->renderBegin(&r, 0);
-  PixelRect all = {0, 0, kWidth, kHeight};
-  r.colourIndex = kMagentaEntry;
-  device->fillRect(&r, &all);
-  device->clearDepthRect(&all);
+  openTarget({{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}});
+  if (HasFatalFailure()) return;
+  DeviceRecord* device = device_;
+  Raster& r = *raster_;
+  PixelRect all = all_;
 
   std::vector<uint8_t> texels(128 * 128);
   for (int row = 0; row < 128; ++row) {

@@ -107,6 +107,87 @@ uint32_t ditherByteAt(int x, int y, int spanStart, int columnPhase, int rowPhase
   return (DitherColumnTableA[(x + columnPhase) & 7] ^ seedPart) & 0xFF;
 }
 
+void fillAlike(RenderTarget& a, RenderTarget& b, SpanRandom& random, int maxPixel) {
+  const uint32_t depths[] = {100, 200, 300};
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      a.pixel(x, y) = b.pixel(x, y) = static_cast<uint8_t>(random(0, maxPixel));
+      a.depth(x, y) = b.depth(x, y) = depths[random(0, 2)];
+    }
+  }
+}
+
+SpanParameterBlock randomRowBlock(SpanRandom& random, int width, int height, int32_t* top) {
+  *top = static_cast<int32_t>(random(0, height - 1));
+  const int32_t rows = static_cast<int32_t>(random(0, height - *top));
+  const int32_t span = rows > 0 ? rows : 1;
+  auto edge = [&](int32_t* start, int32_t* step) {
+    *start = static_cast<int32_t>(random(0, (int64_t{width} << 16) - 1));
+    const int32_t end = static_cast<int32_t>(random(0, (int64_t{width} << 16) - 1));
+    *step = (end - *start) / span;
+  };
+  SpanParameterBlock block{};
+  edge(&block.LeftX, &block.LeftXStep);
+  edge(&block.RightX, &block.RightXStep);
+  block.RowCount = rows;
+  block.RowPitch = driverState.currentPitch;
+  block.DepthRowPitch = driverState.zBufferPitch;
+  block.DitherRowSeed = static_cast<uint32_t>(random(0, UINT32_MAX));
+  block.Opacity = static_cast<uint32_t>(random(0, 255));
+  const uint32_t depths[] = {100, 200, 300};
+  block.LeftDepth = depths[random(0, 2)];
+  block.LeftDepthStep = static_cast<int32_t>(random(-1, 1) * 50);
+  block.DepthStep = random(0, 1) ? 0 : static_cast<int32_t>(random(-30, 30));
+  return block;
+}
+
+SpanParameterBlock oneRowBlock(SpanRandom& random, int32_t x0, int32_t length) {
+  const uint32_t opacities[] = {0, 1, 128, 254, 255};
+  const uint32_t depths[] = {100, 200, 300};
+  SpanParameterBlock block{};
+  block.LeftX = x0 << 16;
+  block.RightX = (x0 + length) << 16;
+  block.RowCount = 1;
+  block.RowPitch = driverState.currentPitch;
+  block.DepthRowPitch = driverState.zBufferPitch;
+  block.DitherRowSeed = static_cast<uint32_t>(random(0, UINT32_MAX));
+  block.Opacity = opacities[random(0, 4)];
+  block.LeftDepth = depths[random(0, 2)];
+  block.DepthStep = random(0, 1) ? 0 : static_cast<int32_t>(random(-30, 30));
+  return block;
+}
+
+void expectSameRowState(const SpanParameterBlock& block, const SpanParameterBlock& expected,
+                        RenderTarget& fast, RenderTarget& slow, int32_t top, bool depth) {
+  EXPECT_EQ(block.LeftX, expected.LeftX);
+  EXPECT_EQ(block.RightX, expected.RightX);
+  EXPECT_EQ(block.RowAddress - &fast.pixel(0, top), expected.RowAddress - &slow.pixel(0, top));
+  if (depth) {
+    EXPECT_EQ(block.LeftDepth, expected.LeftDepth);
+    EXPECT_EQ(block.DepthRowAddress - &fast.depth(0, top),
+              expected.DepthRowAddress - &slow.depth(0, top));
+  }
+}
+
+::testing::AssertionResult sameTargets(RenderTarget& a, RenderTarget& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << ": "
+                                             << int{a.pixel(x, y)} << " vs " << int{b.pixel(x, y)};
+      }
+      if (a.depth(x, y) != b.depth(x, y)) {
+        return ::testing::AssertionFailure() << "depth " << x << ", " << y << ": " << a.depth(x, y)
+                                             << " vs " << b.depth(x, y);
+      }
+    }
+  }
+  if (a.guardDamage() != 0 || b.guardDamage() != 0) {
+    return ::testing::AssertionFailure() << "written outside the raster";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TestPolygon::TestPolygon(std::vector<VertexRecord> vertices, int32_t colour, int32_t light,
                          uint8_t renderFlags, uint8_t opacity)
     : vertices_(std::move(vertices)) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,77 @@ inline VertexRecord vertexAt(int32_t x, int32_t y, uint32_t z = 0, int32_t light
   v.light = light;
   return v;
 }
+
+// Uniform random integers from one seeded engine, for the span tests.
+class SpanRandom {
+ public:
+  explicit SpanRandom(uint32_t seed) : engine_(seed) {}
+  int64_t operator()(int64_t low, int64_t high) {
+    return std::uniform_int_distribution<int64_t>(low, high)(engine_);
+  }
+  std::mt19937& engine() { return engine_; }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// Both targets get the same random pixels (0 to maxPixel) and depths (100,
+// 200 or 300).
+void fillAlike(RenderTarget& a, RenderTarget& b, SpanRandom& random, int maxPixel = 255);
+
+// A span block of random rows of a width x height raster: a random top row
+// (*top) and row count, edges anywhere across the width, a random dither
+// seed and opacity, a depth of 100, 200 or 300 with small random steps, and
+// the published pitches. The caller adds the addresses and its own fields.
+SpanParameterBlock randomRowBlock(SpanRandom& random, int width, int height, int32_t* top);
+
+// A span block of one row from column x0, `length` pixels long, with a
+// random dither seed, an opacity of 0, 1, 128, 254 or 255 and a random depth
+// start and step, and the published pitches.
+SpanParameterBlock oneRowBlock(SpanRandom& random, int32_t x0, int32_t length);
+
+// Calls check(phase, x0, length) for every column phase, every start column
+// over two 8-pixel periods (so every address alignment and dither column)
+// and every length up to 40, under a trace of the three.
+template <class Check>
+void forEveryStartLengthAndPhase(Check check) {
+  for (int phase = 0; phase < 8; ++phase) {
+    for (int32_t x0 = 8; x0 < 24; ++x0) {
+      for (int32_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(testing::Message() << "phase " << phase << " x0 " << x0 << " length "
+                                        << length);
+        check(phase, x0, length);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Runs the span routine on `block` into `fast` and the reference on a copy
+// into `slow`, both from row `top`; returns the reference's block afterwards
+// (the routine's is `block`).
+template <class Routine, class Reference>
+SpanParameterBlock runBoth(SpanParameterBlock& block, RenderTarget& fast, RenderTarget& slow,
+                           int32_t top, Routine routine, Reference reference) {
+  SpanParameterBlock expected = block;
+  expected.RowAddress = &slow.pixel(0, top);
+  expected.DepthRowAddress = &slow.depth(0, top);
+  reference(&expected);
+  block.RowAddress = &fast.pixel(0, top);
+  block.DepthRowAddress = &fast.depth(0, top);
+  routine(&block);
+  return expected;
+}
+
+// The edges, the row addresses and, for Depth forms, the running depth that
+// the routine (`block`, drawn into `fast`) and the reference (`expected`,
+// into `slow`) leave, both from row `top`.
+void expectSameRowState(const SpanParameterBlock& block, const SpanParameterBlock& expected,
+                        RenderTarget& fast, RenderTarget& slow, int32_t top, bool depth);
+
+// The same pixels and depths in both targets, and nothing written outside
+// either raster; the first difference otherwise.
+::testing::AssertionResult sameTargets(RenderTarget& a, RenderTarget& b);
 
 // A host polygon record with its material and its own vertices.
 class TestPolygon {

@@ -72,75 +72,25 @@ class SpanRoutines : public RenderTest, public ::testing::WithParamInterface<Spa
 TEST_P(SpanRoutines, MatchThePerPixelRulesOverRandomBlocks) {
   const SpanForm& form = GetParam();
   constexpr int kWidth = 64, kHeight = 16;
-  std::mt19937 random(1234);
-  auto uniform = [&](int64_t low, int64_t high) {
-    return std::uniform_int_distribution<int64_t>(low, high)(random);
-  };
+  SpanRandom uniform(1234);
   for (int trial = 0; trial < 400; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
     RenderTarget fast(kWidth, kHeight, static_cast<int>(uniform(0, 7)));
     RenderTarget slow(kWidth, kHeight);
-    const uint32_t depths[] = {100, 200, 300};
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const uint8_t p = static_cast<uint8_t>(uniform(0, 255));
-        const uint32_t z = depths[uniform(0, 2)];
-        fast.pixel(x, y) = slow.pixel(x, y) = p;
-        fast.depth(x, y) = slow.depth(x, y) = z;
-      }
-    }
-    const int32_t top = static_cast<int32_t>(uniform(0, kHeight - 1));
-    const int32_t rows = static_cast<int32_t>(uniform(0, kHeight - top));
-    const int32_t span = rows > 0 ? rows : 1;
-    auto edge = [&](int32_t* start, int32_t* step) {
-      *start = static_cast<int32_t>(uniform(0, (kWidth << 16) - 1));
-      const int32_t end = static_cast<int32_t>(uniform(0, (kWidth << 16) - 1));
-      *step = (end - *start) / span;
-    };
-    SpanParameterBlock block{};
-    edge(&block.LeftX, &block.LeftXStep);
-    edge(&block.RightX, &block.RightXStep);
-    block.RowCount = rows;
-    block.RowPitch = driverState.currentPitch;
-    block.DepthRowPitch = driverState.zBufferPitch;
-    block.DitherRowSeed = static_cast<uint32_t>(uniform(0, UINT32_MAX));
-    block.Opacity = static_cast<uint32_t>(uniform(0, 255));
+    fillAlike(fast, slow, uniform);
+    int32_t top = 0;
+    SpanParameterBlock block = randomRowBlock(uniform, kWidth, kHeight, &top);
     block.FlatColour = static_cast<uint32_t>(uniform(0, UINT32_MAX));
     block.LeftParam = static_cast<uint32_t>(uniform(0, 0xFFFF));
     block.LeftParamStep = static_cast<int32_t>(uniform(-0x200, 0x200));
     block.ParamStep = static_cast<int32_t>(uniform(-0x100, 0x100));
-    const int32_t page = static_cast<int32_t>(uniform(0, 0x11)) << 8;
-    block.LeftDepth = depths[uniform(0, 2)];
-    block.LeftDepthStep = static_cast<int32_t>(uniform(-1, 1) * 50);
-    block.DepthStep = uniform(0, 1) ? 0 : static_cast<int32_t>(uniform(-30, 30));
-
-    SpanParameterBlock expected = block;
-    expected.RowAddress = &slow.pixel(0, top);
-    expected.DepthRowAddress = &slow.depth(0, top);
-    expected.ShadeRow = driverState.shadeTable + page;
+    block.ShadeRow = driverState.shadeTable + (uniform(0, 0x11) << 8);
     spanCopies.ColumnDither = DitherColumnTableA + uniform(0, 7);
-    referenceSpanRows(&expected, form);
-
-    block.RowAddress = &fast.pixel(0, top);
-    block.DepthRowAddress = &fast.depth(0, top);
-    block.ShadeRow = driverState.shadeTable + page;
-    form.routine(&block);
-
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        ASSERT_EQ(fast.pixel(x, y), slow.pixel(x, y)) << "pixel " << x << ", " << y;
-        ASSERT_EQ(fast.depth(x, y), slow.depth(x, y)) << "depth " << x << ", " << y;
-      }
-    }
-    ASSERT_EQ(fast.guardDamage(), 0);
-    EXPECT_EQ(block.LeftX, expected.LeftX);
-    EXPECT_EQ(block.RightX, expected.RightX);
-    EXPECT_EQ(block.RowAddress - &fast.pixel(0, top), expected.RowAddress - &slow.pixel(0, top));
-    if (form.depth != Depth::None) {
-      EXPECT_EQ(block.LeftDepth, expected.LeftDepth);
-      EXPECT_EQ(block.DepthRowAddress - &fast.depth(0, top),
-                expected.DepthRowAddress - &slow.depth(0, top));
-    }
+    const SpanParameterBlock expected = runBoth(
+        block, fast, slow, top, form.routine,
+        [&](SpanParameterBlock* b) { referenceSpanRows(b, form); });
+    ASSERT_TRUE(sameTargets(fast, slow));
+    expectSameRowState(block, expected, fast, slow, top, form.depth != Depth::None);
     if (form.smooth) {
       EXPECT_EQ(block.LeftParam, expected.LeftParam);
     }
@@ -156,55 +106,21 @@ TEST_P(SpanRoutines, MatchThePerPixelRulesOverRandomBlocks) {
 TEST_P(SpanRoutines, MatchThePerPixelRulesAtEveryStartLengthAndPhase) {
   const SpanForm& form = GetParam();
   constexpr int kWidth = 64;
-  std::mt19937 random(99);
-  auto uniform = [&](int64_t low, int64_t high) {
-    return std::uniform_int_distribution<int64_t>(low, high)(random);
-  };
+  SpanRandom uniform(99);
   RenderTarget fast(kWidth, 1);
   RenderTarget slow(kWidth, 1);
-  const uint32_t depths[] = {100, 200, 300};
-  const uint32_t opacities[] = {0, 1, 128, 254, 255};
-  for (int phase = 0; phase < 8; ++phase) {
-    for (int32_t x0 = 8; x0 < 24; ++x0) {
-      for (int32_t length = 0; length <= 40; ++length) {
-        SCOPED_TRACE(testing::Message() << "phase " << phase << " x0 " << x0 << " length "
-                                        << length);
-        for (int x = 0; x < kWidth; ++x) {
-          fast.pixel(x, 0) = slow.pixel(x, 0) = static_cast<uint8_t>(uniform(0, 254));
-          fast.depth(x, 0) = slow.depth(x, 0) = depths[uniform(0, 2)];
-        }
-        SpanParameterBlock block{};
-        block.LeftX = x0 << 16;
-        block.RightX = (x0 + length) << 16;
-        block.RowCount = 1;
-        block.RowPitch = driverState.currentPitch;
-        block.DepthRowPitch = driverState.zBufferPitch;
-        block.DitherRowSeed = static_cast<uint32_t>(uniform(0, UINT32_MAX));
-        block.Opacity = opacities[uniform(0, 4)];
-        block.FlatColour = static_cast<uint32_t>(uniform(0, 254));
-        block.ShadeRow = driverState.shadeTable + (uniform(0, 0x11) << 8);
-        block.LeftParam = static_cast<uint32_t>(uniform(0, 0xFFFF));
-        block.ParamStep = static_cast<int32_t>(uniform(-0x100, 0x100));
-        block.LeftDepth = depths[uniform(0, 2)];
-        block.DepthStep = uniform(0, 1) ? 0 : static_cast<int32_t>(uniform(-30, 30));
-        spanCopies.ColumnDither = DitherColumnTableA + phase;
-
-        SpanParameterBlock expected = block;
-        expected.RowAddress = &slow.pixel(0, 0);
-        expected.DepthRowAddress = &slow.depth(0, 0);
-        referenceSpanRows(&expected, form);
-        block.RowAddress = &fast.pixel(0, 0);
-        block.DepthRowAddress = &fast.depth(0, 0);
-        form.routine(&block);
-
-        for (int x = 0; x < kWidth; ++x) {
-          ASSERT_EQ(fast.pixel(x, 0), slow.pixel(x, 0)) << "pixel " << x;
-          ASSERT_EQ(fast.depth(x, 0), slow.depth(x, 0)) << "depth " << x;
-        }
-        ASSERT_EQ(fast.guardDamage(), 0);
-      }
-    }
-  }
+  forEveryStartLengthAndPhase([&](int phase, int32_t x0, int32_t length) {
+    fillAlike(fast, slow, uniform, 254);
+    SpanParameterBlock block = oneRowBlock(uniform, x0, length);
+    block.FlatColour = static_cast<uint32_t>(uniform(0, 254));
+    block.ShadeRow = driverState.shadeTable + (uniform(0, 0x11) << 8);
+    block.LeftParam = static_cast<uint32_t>(uniform(0, 0xFFFF));
+    block.ParamStep = static_cast<int32_t>(uniform(-0x100, 0x100));
+    spanCopies.ColumnDither = DitherColumnTableA + phase;
+    runBoth(block, fast, slow, 0, form.routine,
+            [&](SpanParameterBlock* b) { referenceSpanRows(b, form); });
+    ASSERT_TRUE(sameTargets(fast, slow));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, SpanRoutines, ::testing::ValuesIn(kSpanForms),

@@ -146,80 +146,33 @@ uint32_t randomPackedStep(std::mt19937& random, bool small) {
 TEST_P(TextureSpans, MatchThePerPixelRulesOverRandomBlocks) {
   const TextureSpanForm& form = GetParam();
   constexpr int kWidth = 64, kHeight = 16;
-  std::mt19937 random(4321);
-  auto uniform = [&](int64_t low, int64_t high) {
-    return std::uniform_int_distribution<int64_t>(low, high)(random);
-  };
-  fillTexture(random);
+  SpanRandom uniform(4321);
+  fillTexture(uniform.engine());
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
     RenderTarget fast(kWidth, kHeight, static_cast<int>(uniform(0, 7)));
     RenderTarget slow(kWidth, kHeight);
-    const uint32_t depths[] = {100, 200, 300};
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const uint8_t p = static_cast<uint8_t>(uniform(0, 255));
-        const uint32_t z = depths[uniform(0, 2)];
-        fast.pixel(x, y) = slow.pixel(x, y) = p;
-        fast.depth(x, y) = slow.depth(x, y) = z;
-      }
-    }
-    const int32_t top = static_cast<int32_t>(uniform(0, kHeight - 1));
-    const int32_t rows = static_cast<int32_t>(uniform(0, kHeight - top));
-    const int32_t span = rows > 0 ? rows : 1;
-    auto edge = [&](int32_t* start, int32_t* step) {
-      *start = static_cast<int32_t>(uniform(0, (kWidth << 16) - 1));
-      const int32_t end = static_cast<int32_t>(uniform(0, (kWidth << 16) - 1));
-      *step = (end - *start) / span;
-    };
-    SpanParameterBlock block{};
-    edge(&block.LeftX, &block.LeftXStep);
-    edge(&block.RightX, &block.RightXStep);
-    block.RowCount = rows;
-    block.RowPitch = driverState.currentPitch;
-    block.DepthRowPitch = driverState.zBufferPitch;
-    block.DitherRowSeed = static_cast<uint32_t>(uniform(0, UINT32_MAX));
-    block.Opacity = static_cast<uint32_t>(uniform(0, 255));
+    fillAlike(fast, slow, uniform);
+    int32_t top = 0;
+    SpanParameterBlock block = randomRowBlock(uniform, kWidth, kHeight, &top);
     block.TexelBase = texels_.data();
     block.LeftParam = static_cast<uint32_t>(uniform(0, UINT32_MAX)) & 0x7FFF7FFF;
-    block.LeftParamStep = static_cast<int32_t>(randomPackedStep(random, trial & 1));
-    block.ParamStep = static_cast<int32_t>(randomPackedStep(random, trial & 2));
+    block.LeftParamStep = static_cast<int32_t>(randomPackedStep(uniform.engine(), trial & 1));
+    block.ParamStep = static_cast<int32_t>(randomPackedStep(uniform.engine(), trial & 2));
     // Light stays inside levels 0 to 31 over every row and pixel.
     block.LeftLight = static_cast<int32_t>(uniform(0x800, 0x1700));
     block.LeftLightStep = static_cast<int32_t>(uniform(-0x40, 0x40));
     block.LightStep = static_cast<int32_t>(uniform(-0x10, 0x10));
     block.ShadeRow = driverState.textureShadeTable;
     if (form.lit == Lit::Flat) block.ShadeRow += uniform(0, 31) * 256;
-    block.LeftDepth = depths[uniform(0, 2)];
-    block.LeftDepthStep = static_cast<int32_t>(uniform(-1, 1) * 50);
-    block.DepthStep = uniform(0, 1) ? 0 : static_cast<int32_t>(uniform(-30, 30));
 
-    SpanParameterBlock expected = block;
-    expected.RowAddress = &slow.pixel(0, top);
-    expected.DepthRowAddress = &slow.depth(0, top);
     spanCopies.ColumnDither = DitherColumnTableA + uniform(0, 7);
-    referenceTextureRows(&expected, form);
-
-    block.RowAddress = &fast.pixel(0, top);
-    block.DepthRowAddress = &fast.depth(0, top);
-    form.routine(&block);
-
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        ASSERT_EQ(fast.pixel(x, y), slow.pixel(x, y)) << "pixel " << x << ", " << y;
-        ASSERT_EQ(fast.depth(x, y), slow.depth(x, y)) << "depth " << x << ", " << y;
-      }
-    }
-    ASSERT_EQ(fast.guardDamage(), 0);
-    EXPECT_EQ(block.LeftX, expected.LeftX);
-    EXPECT_EQ(block.RightX, expected.RightX);
+    const SpanParameterBlock expected = runBoth(
+        block, fast, slow, top, form.routine,
+        [&](SpanParameterBlock* b) { referenceTextureRows(b, form); });
+    ASSERT_TRUE(sameTargets(fast, slow));
+    expectSameRowState(block, expected, fast, slow, top, form.depth != Depth::None);
     EXPECT_EQ(block.LeftParam, expected.LeftParam);
-    EXPECT_EQ(block.RowAddress - &fast.pixel(0, top), expected.RowAddress - &slow.pixel(0, top));
-    if (form.depth != Depth::None) {
-      EXPECT_EQ(block.LeftDepth, expected.LeftDepth);
-      EXPECT_EQ(block.DepthRowAddress - &fast.depth(0, top),
-                expected.DepthRowAddress - &slow.depth(0, top));
-    }
     if (form.lit == Lit::Smooth) {
       EXPECT_EQ(block.LeftLight, expected.LeftLight);
     }
@@ -234,59 +187,25 @@ TEST_P(TextureSpans, MatchThePerPixelRulesOverRandomBlocks) {
 TEST_P(TextureSpans, MatchThePerPixelRulesAtEveryStartLengthAndPhase) {
   const TextureSpanForm& form = GetParam();
   constexpr int kWidth = 64;
-  std::mt19937 random(77);
-  auto uniform = [&](int64_t low, int64_t high) {
-    return std::uniform_int_distribution<int64_t>(low, high)(random);
-  };
-  fillTexture(random);
+  SpanRandom uniform(77);
+  fillTexture(uniform.engine());
   RenderTarget fast(kWidth, 1);
   RenderTarget slow(kWidth, 1);
-  const uint32_t depths[] = {100, 200, 300};
-  const uint32_t opacities[] = {0, 1, 128, 254, 255};
-  for (int phase = 0; phase < 8; ++phase) {
-    for (int32_t x0 = 8; x0 < 24; ++x0) {
-      for (int32_t length = 0; length <= 40; ++length) {
-        SCOPED_TRACE(testing::Message() << "phase " << phase << " x0 " << x0 << " length "
-                                        << length);
-        for (int x = 0; x < kWidth; ++x) {
-          fast.pixel(x, 0) = slow.pixel(x, 0) = static_cast<uint8_t>(uniform(0, 254));
-          fast.depth(x, 0) = slow.depth(x, 0) = depths[uniform(0, 2)];
-        }
-        SpanParameterBlock block{};
-        block.LeftX = x0 << 16;
-        block.RightX = (x0 + length) << 16;
-        block.RowCount = 1;
-        block.RowPitch = driverState.currentPitch;
-        block.DepthRowPitch = driverState.zBufferPitch;
-        block.DitherRowSeed = static_cast<uint32_t>(uniform(0, UINT32_MAX));
-        block.Opacity = opacities[uniform(0, 4)];
-        block.TexelBase = texels_.data();
-        block.LeftParam = static_cast<uint32_t>(uniform(0, UINT32_MAX)) & 0x7FFF7FFF;
-        block.ParamStep = static_cast<int32_t>(randomPackedStep(random, length & 1));
-        block.LeftLight = static_cast<int32_t>(uniform(0x400, 0x1A00));
-        block.LightStep = static_cast<int32_t>(uniform(-0x20, 0x20));
-        block.ShadeRow = driverState.textureShadeTable;
-        if (form.lit == Lit::Flat) block.ShadeRow += uniform(0, 31) * 256;
-        block.LeftDepth = depths[uniform(0, 2)];
-        block.DepthStep = uniform(0, 1) ? 0 : static_cast<int32_t>(uniform(-30, 30));
-        spanCopies.ColumnDither = DitherColumnTableA + phase;
-
-        SpanParameterBlock expected = block;
-        expected.RowAddress = &slow.pixel(0, 0);
-        expected.DepthRowAddress = &slow.depth(0, 0);
-        referenceTextureRows(&expected, form);
-        block.RowAddress = &fast.pixel(0, 0);
-        block.DepthRowAddress = &fast.depth(0, 0);
-        form.routine(&block);
-
-        for (int x = 0; x < kWidth; ++x) {
-          ASSERT_EQ(fast.pixel(x, 0), slow.pixel(x, 0)) << "pixel " << x;
-          ASSERT_EQ(fast.depth(x, 0), slow.depth(x, 0)) << "depth " << x;
-        }
-        ASSERT_EQ(fast.guardDamage(), 0);
-      }
-    }
-  }
+  forEveryStartLengthAndPhase([&](int phase, int32_t x0, int32_t length) {
+    fillAlike(fast, slow, uniform, 254);
+    SpanParameterBlock block = oneRowBlock(uniform, x0, length);
+    block.TexelBase = texels_.data();
+    block.LeftParam = static_cast<uint32_t>(uniform(0, UINT32_MAX)) & 0x7FFF7FFF;
+    block.ParamStep = static_cast<int32_t>(randomPackedStep(uniform.engine(), length & 1));
+    block.LeftLight = static_cast<int32_t>(uniform(0x400, 0x1A00));
+    block.LightStep = static_cast<int32_t>(uniform(-0x20, 0x20));
+    block.ShadeRow = driverState.textureShadeTable;
+    if (form.lit == Lit::Flat) block.ShadeRow += uniform(0, 31) * 256;
+    spanCopies.ColumnDither = DitherColumnTableA + phase;
+    runBoth(block, fast, slow, 0, form.routine,
+            [&](SpanParameterBlock* b) { referenceTextureRows(b, form); });
+    ASSERT_TRUE(sameTargets(fast, slow));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, TextureSpans, ::testing::ValuesIn(kTextureSpanForms),
