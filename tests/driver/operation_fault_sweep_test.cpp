@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ const Machine kTrueColourMemoryDib = {
 
 // A frame of our host library, which loads the driver library as a host
 // does: its allocations are the loaded library's own, out of this sweep's
-// reach (the rows above reach the same operations), its platform calls are
+// reach (the other rows reach the same operations), its platform calls are
 // the simulated machine's.
 struct HostLibraryFrame {
   zhost::Device device;
