@@ -321,7 +321,56 @@ inline void spanPixels(SpanParameterBlock* b) {
     u += static_cast<uint32_t>(done) * uStep;
     v += static_cast<uint32_t>(done) * vStep;
   }
-  for (int32_t k = done; k < n; ++k) pixel(first + k * direction, noise(k));
+  if constexpr (Exact && !kJitter) {
+    // The exact path of the unjittered families keeps its accumulators in
+    // two SSE2 registers, leaving the general registers to the table
+    // pointers, the lookup offset and the row: uv = (u, v), and dens =
+    // (Denominator, DenominatorStep, DenominatorStep2, 0), whose one
+    // subtraction of itself shifted by a lane steps the denominator and its
+    // step together (doubling all three renormalises them).
+    __m128i uv = _mm_setr_epi32(static_cast<int32_t>(u), static_cast<int32_t>(v), 0, 0);
+    __m128i dens = _mm_setr_epi32(static_cast<int32_t>(den), static_cast<int32_t>(denStep),
+                                  static_cast<int32_t>(denStep2), 0);
+    // Texel index u' + 128 v' from the words (u', v') = (u >> 25, v >> 25).
+    const __m128i indexWeights = _mm_setr_epi16(1, 128, 0, 0, 0, 0, 0, 0);
+    // Lanes of a falling coordinate: all ones (x ^ -1 - -1 = -x).
+    const __m128i falls = _mm_setr_epi32(UFalls ? -1 : 0, VFalls ? -1 : 0, 0, 0);
+    auto exactPixel = [&](int32_t i) {
+      const uint32_t d = noise(0);
+      const __m128i duv = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(uExp[offset])),
+                                             _mm_cvtsi32_si128(static_cast<int32_t>(vExp[offset])));
+      if constexpr (VFalls == UFalls) {
+        uv = VFalls ? _mm_sub_epi32(uv, duv) : _mm_add_epi32(uv, duv);
+      } else {
+        uv = _mm_sub_epi32(_mm_add_epi32(uv, _mm_xor_si128(duv, falls)), falls);
+      }
+      dens = _mm_sub_epi32(dens, _mm_srli_si128(dens, 4));
+      uint32_t top = static_cast<uint32_t>(_mm_cvtsi128_si32(dens));
+      if (!(top & kNormalised)) {
+        // One octave down; a denominator still below half counts as
+        // log -1 (offset 0) and renormalises again on the next pixel. The
+        // table is read again here rather than held in a register, and the
+        // positions are taken back from the pointers.
+        dens = _mm_slli_epi32(dens, 1);
+        top <<= 1;
+        const uint32_t* const table = driverState.ExpTable;
+        const int32_t uDown = static_cast<int32_t>(uExp - table) - 256;
+        const int32_t vDown = static_cast<int32_t>(vExp - table) - 256;
+        uExp = table + (uDown < kLowestPosition ? kLowestPosition : uDown);
+        vExp = table + (vDown < kLowestPosition ? kLowestPosition : vDown);
+      }
+      offset = lookupOffsets[top >> 23];
+      const __m128i columnRow = _mm_srli_epi32(uv, 25);
+      const uint32_t texel = texels[_mm_cvtsi128_si32(
+          _mm_madd_epi16(_mm_packs_epi32(columnRow, columnRow), indexWeights))];
+      draw(i, texel, d);
+    };
+    for (int32_t k = 0; k < n; ++k) exactPixel(first + k * direction);
+    u = static_cast<uint32_t>(_mm_cvtsi128_si32(uv));
+    v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(uv, 4)));
+  } else {
+    for (int32_t k = done; k < n; ++k) pixel(first + k * direction, noise(k));
+  }
   b->UAccum = u;
   b->VAccum = v;
 }
