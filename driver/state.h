@@ -83,8 +83,11 @@ struct DriverState {
   // The exact spans' lookup offset by the Denominator's top nine bits:
   // 256 + LogTable[bits 30..23] where bit 31 is set, else 0.
   int32_t lookupOffsets[512] = {};
-  uint32_t* expTableBlock = nullptr;      // 16384 entries
+  uint32_t* expTableBlock = nullptr;      // 32768 entries: ExpTable, then its negation
   uint32_t* ExpTable = nullptr;           // expTableBlock + 8192: indexed -8192..8191
+  // -ExpTable[j] (mod 2^32), for the exact spans' falling coordinates:
+  // expTableBlock + 16384 + 8192, indexed like ExpTable.
+  uint32_t* negatedExpTable = nullptr;
 
   // --- the render target published by render begin ---------------------------
   uint8_t** currentRowTable = nullptr;

@@ -11,8 +11,8 @@
 //   UAccum, VAccum   uint32, one texture width = 2^32 (16.16 << 16), wrapping.
 //   linear path      += UStep, VStep (uint32 units, signed); opaque families
 //                    step before the fetch, screen-door ones after it.
-//   exact path       +=, or -= where the coordinate falls,
-//                    ExpTable[pointer + offset]; then the Denominator (1.0 at
+//   exact path       += ExpTable[pointer + offset], or, where the coordinate
+//                    falls, the negated table's entry; then the Denominator (1.0 at
 //                    bit 31) -= DenominatorStep, renormalised by doubling it,
 //                    its steps, and moving both pointers an octave (256)
 //                    down when bit 31 clears; DenominatorStep -=
@@ -333,17 +333,16 @@ inline void spanPixels(SpanParameterBlock* b) {
                                   static_cast<int32_t>(denStep2), 0);
     // Texel index u' + 128 v' from the words (u', v') = (u >> 25, v >> 25).
     const __m128i indexWeights = _mm_setr_epi16(1, 128, 0, 0, 0, 0, 0, 0);
-    // Lanes of a falling coordinate: all ones (x ^ -1 - -1 = -x).
-    const __m128i falls = _mm_setr_epi32(UFalls ? -1 : 0, VFalls ? -1 : 0, 0, 0);
+    // A falling coordinate reads the negated table and adds too.
+    const uint32_t* const uTable = UFalls ? driverState.negatedExpTable : expTable;
+    const uint32_t* const vTable = VFalls ? driverState.negatedExpTable : expTable;
+    uExp = uTable + uPosition;
+    vExp = vTable + vPosition;
     auto exactPixel = [&](int32_t i) {
       const uint32_t d = noise(0);
       const __m128i duv = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(uExp[offset])),
                                              _mm_cvtsi32_si128(static_cast<int32_t>(vExp[offset])));
-      if constexpr (VFalls == UFalls) {
-        uv = VFalls ? _mm_sub_epi32(uv, duv) : _mm_add_epi32(uv, duv);
-      } else {
-        uv = _mm_sub_epi32(_mm_add_epi32(uv, _mm_xor_si128(duv, falls)), falls);
-      }
+      uv = _mm_add_epi32(uv, duv);
       dens = _mm_sub_epi32(dens, _mm_srli_si128(dens, 4));
       uint32_t top = static_cast<uint32_t>(_mm_cvtsi128_si32(dens));
       if (!(top & kNormalised)) {
@@ -353,11 +352,12 @@ inline void spanPixels(SpanParameterBlock* b) {
         // positions are taken back from the pointers.
         dens = _mm_slli_epi32(dens, 1);
         top <<= 1;
-        const uint32_t* const table = driverState.ExpTable;
-        const int32_t uDown = static_cast<int32_t>(uExp - table) - 256;
-        const int32_t vDown = static_cast<int32_t>(vExp - table) - 256;
-        uExp = table + (uDown < kLowestPosition ? kLowestPosition : uDown);
-        vExp = table + (vDown < kLowestPosition ? kLowestPosition : vDown);
+        const uint32_t* const uBase = UFalls ? driverState.negatedExpTable : driverState.ExpTable;
+        const uint32_t* const vBase = VFalls ? driverState.negatedExpTable : driverState.ExpTable;
+        const int32_t uDown = static_cast<int32_t>(uExp - uBase) - 256;
+        const int32_t vDown = static_cast<int32_t>(vExp - vBase) - 256;
+        uExp = uBase + (uDown < kLowestPosition ? kLowestPosition : uDown);
+        vExp = vBase + (vDown < kLowestPosition ? kLowestPosition : vDown);
       }
       offset = lookupOffsets[top >> 23];
       const __m128i columnRow = _mm_srli_epi32(uv, 25);
@@ -365,7 +365,11 @@ inline void spanPixels(SpanParameterBlock* b) {
           _mm_madd_epi16(_mm_packs_epi32(columnRow, columnRow), indexWeights))];
       draw(i, texel, d);
     };
-    for (int32_t k = 0; k < n; ++k) exactPixel(first + k * direction);
+    if constexpr (RightToLeft) {
+      for (int32_t i = n - 1; i >= 0; --i) exactPixel(i);
+    } else {
+      for (int32_t i = -n; i != 0; ++i) exactPixel(i);
+    }
     u = static_cast<uint32_t>(_mm_cvtsi128_si32(uv));
     v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(uv, 4)));
   } else {

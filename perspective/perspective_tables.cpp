@@ -52,10 +52,14 @@ int32_t BuildPerspectiveTables() {
   FreePerspectiveTables();
   buildLogTable(s.LogTable);
   for (int i = 0; i < 512; ++i) s.lookupOffsets[i] = i < 256 ? 0 : 256 + s.LogTable[i - 256];
-  s.expTableBlock = static_cast<uint32_t*>(heapAlloc(kExpEntries * sizeof(uint32_t)));
+  s.expTableBlock = static_cast<uint32_t*>(heapAlloc(2 * kExpEntries * sizeof(uint32_t)));
   if (!s.expTableBlock) return 0;
   s.ExpTable = s.expTableBlock + kExpIndexBase;
   buildExpTable(s.ExpTable);
+  s.negatedExpTable = s.ExpTable + kExpEntries;
+  for (int j = -kExpIndexBase; j < kExpEntries - kExpIndexBase; ++j) {
+    s.negatedExpTable[j] = 0u - s.ExpTable[j];
+  }
   return 1;
 }
 
@@ -64,4 +68,5 @@ void FreePerspectiveTables() {
   heapFree(s.expTableBlock);
   s.expTableBlock = nullptr;
   s.ExpTable = nullptr;
+  s.negatedExpTable = nullptr;
 }

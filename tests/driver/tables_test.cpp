@@ -96,6 +96,10 @@ TEST_F(TablesTest, ExpTableValues) {
       ASSERT_EQ(exp[j + 256], exp[j] >> 1) << j;
     }
   }
+  // The negated copy the falling coordinates add, over the whole index range.
+  const uint32_t* negated = driverState.negatedExpTable;
+  ASSERT_EQ(negated, driverState.expTableBlock + 16384 + 8192);
+  for (int j = -8192; j < 8192; ++j) ASSERT_EQ(negated[j] + exp[j], 0u) << j;
   // Building again replaces the block instead of adding one.
   ASSERT_EQ(BuildPerspectiveTables(), 1);
   EXPECT_EQ(heapLiveBlocks(), blocks + 1);
