@@ -111,8 +111,12 @@ inline void spanPixels(SpanParameterBlock* b) {
   // Opaque linear spans seed their noise from the A column table, whose step
   // property repeats the noise every 8 pixels: its 8 bytes are taken once.
   constexpr bool kPeriodicNoise = !Exact && F::kNoise && !F::kScreenDoor;
+  // Exact spans seeded from the A table repeat theirs the same way.
+  constexpr bool kPeriodicExactNoise =
+      Exact && F::kNoise &&
+      !(RightToLeft && (F::kScreenDoor || F::kExactRightToLeftColumnB));
   uint32_t period[8] = {};
-  if constexpr (kPeriodicNoise) {
+  if constexpr (kPeriodicNoise || kPeriodicExactNoise) {
     uint32_t t = s;
     for (uint32_t& byte : period) {
       byte = t & 0xFFu;
@@ -128,21 +132,6 @@ inline void spanPixels(SpanParameterBlock* b) {
   const uint32_t uStep = static_cast<uint32_t>(b->UStep);
   const uint32_t vStep = static_cast<uint32_t>(b->VStep);
 
-  uint32_t den = b->Denominator;
-  uint32_t denStep = b->DenominatorStep;
-  uint32_t denStep2 = b->DenominatorStep2;
-  int32_t uPosition = b->UExpPointer, vPosition = b->VExpPointer;
-  const uint32_t* const expTable = driverState.ExpTable;
-  const int32_t* const lookupOffsets = driverState.lookupOffsets;
-  const uint32_t* uExp = nullptr;
-  const uint32_t* vExp = nullptr;
-  int32_t offset = 0;
-  if constexpr (Exact) {
-    uExp = expTable + uPosition;
-    vExp = expTable + vPosition;
-    offset = lookupOffsets[den >> 23];
-  }
-
   // Pixels are addressed from the span's left end (right to left) or from
   // just past its right end (left to right).
   const int32_t baseColumn = RightToLeft ? leftColumn : rightColumn;
@@ -150,30 +139,10 @@ inline void spanPixels(SpanParameterBlock* b) {
   uint32_t* zRow = nullptr;
   if constexpr (kDepth) zRow = b->DepthRowAddress + baseColumn;
 
+  // The linear path's step.
   auto step = [&] {
-    if constexpr (Exact) {
-      const uint32_t dv = vExp[offset];
-      const uint32_t du = uExp[offset];
-      v = VFalls ? v - dv : v + dv;
-      u = UFalls ? u - du : u + du;
-      den -= denStep;
-      if (!(den & kNormalised)) {
-        // One octave down; a denominator still below half counts as
-        // log -1 (offset 0) and renormalises again on the next pixel.
-        den <<= 1;
-        denStep <<= 1;
-        denStep2 <<= 1;
-        uPosition = uPosition - 256 < kLowestPosition ? kLowestPosition : uPosition - 256;
-        vPosition = vPosition - 256 < kLowestPosition ? kLowestPosition : vPosition - 256;
-        uExp = expTable + uPosition;
-        vExp = expTable + vPosition;
-      }
-      denStep -= denStep2;
-      offset = lookupOffsets[den >> 23];
-    } else {
-      u += uStep;
-      v += vStep;
-    }
+    u += uStep;
+    v += vStep;
   };
 
   // The noise byte of pixel k of the span, taken in order.
@@ -321,25 +290,37 @@ inline void spanPixels(SpanParameterBlock* b) {
     u += static_cast<uint32_t>(done) * uStep;
     v += static_cast<uint32_t>(done) * vStep;
   }
-  if constexpr (Exact && !kJitter) {
-    // The exact path of the unjittered families keeps its accumulators in
-    // two SSE2 registers, leaving the general registers to the table
-    // pointers, the lookup offset and the row: uv = (u, v), and dens =
-    // (Denominator, DenominatorStep, DenominatorStep2, 0), whose one
-    // subtraction of itself shifted by a lane steps the denominator and its
-    // step together (doubling all three renormalises them).
+  if constexpr (Exact) {
+    // The exact path keeps its accumulators in two SSE2 registers, leaving
+    // the general registers to the table pointers, the lookup offset and
+    // the row: uv = (u, v), and dens = (Denominator, DenominatorStep,
+    // DenominatorStep2, 0), whose one subtraction of itself shifted by a
+    // lane steps the denominator and its step together (doubling all three
+    // renormalises them).
     __m128i uv = _mm_setr_epi32(static_cast<int32_t>(u), static_cast<int32_t>(v), 0, 0);
-    __m128i dens = _mm_setr_epi32(static_cast<int32_t>(den), static_cast<int32_t>(denStep),
-                                  static_cast<int32_t>(denStep2), 0);
+    __m128i dens = _mm_setr_epi32(static_cast<int32_t>(b->Denominator),
+                                  static_cast<int32_t>(b->DenominatorStep),
+                                  static_cast<int32_t>(b->DenominatorStep2), 0);
     // Texel index u' + 128 v' from the words (u', v') = (u >> 25, v >> 25).
     const __m128i indexWeights = _mm_setr_epi16(1, 128, 0, 0, 0, 0, 0, 0);
+    const __m128i columnJitter = _mm_setr_epi32(0xAA << 16, 0, 0, 0);
     // A falling coordinate reads the negated table and adds too.
-    const uint32_t* const uTable = UFalls ? driverState.negatedExpTable : expTable;
-    const uint32_t* const vTable = VFalls ? driverState.negatedExpTable : expTable;
-    uExp = uTable + uPosition;
-    vExp = vTable + vPosition;
-    auto exactPixel = [&](int32_t i) {
-      const uint32_t d = noise(0);
+    const uint32_t* uExp =
+        (UFalls ? driverState.negatedExpTable : driverState.ExpTable) + b->UExpPointer;
+    const uint32_t* vExp =
+        (VFalls ? driverState.negatedExpTable : driverState.ExpTable) + b->VExpPointer;
+    const int32_t* const lookupOffsets = driverState.lookupOffsets;
+    int32_t offset = lookupOffsets[b->Denominator >> 23];
+    // The noise byte of pixel i by i & 7 where it repeats every 8 pixels.
+    uint32_t periodByIndex[8] = {};
+    if constexpr (kPeriodicExactNoise) {
+      for (int32_t j = 0; j < 8; ++j) {
+        periodByIndex[j] = period[static_cast<uint32_t>(RightToLeft ? n - 1 - j : j + n) & 7u];
+      }
+    }
+    auto exactPixel = [&](int32_t i) __attribute__((always_inline)) {
+      const uint32_t d =
+          kPeriodicExactNoise ? periodByIndex[static_cast<uint32_t>(i) & 7u] : noise(0);
       const __m128i duv = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(uExp[offset])),
                                              _mm_cvtsi32_si128(static_cast<int32_t>(vExp[offset])));
       uv = _mm_add_epi32(uv, duv);
@@ -360,15 +341,34 @@ inline void spanPixels(SpanParameterBlock* b) {
         vExp = vBase + (vDown < kLowestPosition ? kLowestPosition : vDown);
       }
       offset = lookupOffsets[top >> 23];
-      const __m128i columnRow = _mm_srli_epi32(uv, 25);
+      // Jittered: ((u >> 16) + (d ^ 0xAA)) >> 9 & 127 is the top seven bits
+      // of u + ((d ^ 0xAA) << 16), and likewise for v with d.
+      __m128i sampled = uv;
+      if constexpr (kJitter) {
+        const __m128i noiseLanes =
+            _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(d << 16)), 0);
+        sampled = _mm_add_epi32(uv, _mm_xor_si128(noiseLanes, columnJitter));
+      }
+      const __m128i columnRow = _mm_srli_epi32(sampled, 25);
       const uint32_t texel = texels[_mm_cvtsi128_si32(
           _mm_madd_epi16(_mm_packs_epi32(columnRow, columnRow), indexWeights))];
       draw(i, texel, d);
     };
+    // Two pixels a turn; i counts down to 0 or up to 0.
     if constexpr (RightToLeft) {
-      for (int32_t i = n - 1; i >= 0; --i) exactPixel(i);
+      int32_t i = n - 1;
+      for (; i >= 1; i -= 2) {
+        exactPixel(i);
+        exactPixel(i - 1);
+      }
+      if (i == 0) exactPixel(0);
     } else {
-      for (int32_t i = -n; i != 0; ++i) exactPixel(i);
+      int32_t i = -n;
+      for (; i <= -2; i += 2) {
+        exactPixel(i);
+        exactPixel(i + 1);
+      }
+      if (i != 0) exactPixel(i);
     }
     u = static_cast<uint32_t>(_mm_cvtsi128_si32(uv));
     v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(uv, 4)));
