@@ -56,23 +56,37 @@ enum class Sampling { Nearest, Dithered };
 constexpr uint32_t kTextureMask = 0x7FFF7FFFu;
 constexpr int32_t kPatternRun = 16;
 
-// The texel index of a packed word, nearest or jittered by the dither byte.
+// The jitter word of dithered sampling for dither byte b, added to the packed
+// word once per pixel: s (b as a signed byte) as its 15-bit two's complement
+// in bits 0-14, so that u + s stays below 0x10000 and never carries into v, and
+// t (b ^ 0xAA with the sign of s) added at bit 16, so that bits 8-14 of the
+// sum are u + s and bits 24-30 are v + t, both at 128 texels. A pattern run
+// works out its 8 jitter words once. Nearest sampling has none.
 template <Sampling Sample>
-inline uint32_t texelIndex(uint32_t p, uint32_t ditherByte) {
+inline uint32_t samplingJitter(uint32_t ditherByte) {
   if constexpr (Sample == Sampling::Nearest) {
     static_cast<void>(ditherByte);
+    return 0;
+  } else {
+    // The two halves do not overlap, so they are joined by OR; a negative
+    // byte sets s's bits 8-14 and t's 24-31.
+    const uint32_t negative = 0u - (ditherByte >> 7);
+    return ((ditherByte | (ditherByte << 16)) ^ 0x00AA0000u) | (negative & 0xFF007F00u);
+  }
+}
+
+// The texel index of a packed word, nearest or moved by its jitter word.
+template <Sampling Sample>
+inline uint32_t texelIndex(uint32_t p, uint32_t jitter) {
+  if constexpr (Sample == Sampling::Nearest) {
+    static_cast<void>(jitter);
     // Bits 15 and 31 are clear, so the byte above u's fraction is u's texel
     // and the top byte v's.
     return ((p >> 24) << 7) | ((p >> 8) & 0xFFu);
   } else {
-    // b as a signed byte moves u by -128..127 fraction units; b ^ 0xAA with
-    // the same sign moves v by -256..255.
-    const uint32_t negative = (ditherByte & 0x80u) ? 0xFFFFFF00u : 0u;
-    const uint32_t s = ditherByte | negative;
-    const uint32_t t = (ditherByte ^ 0xAAu) | negative;
-    const uint32_t column = ((p + s) & 0x7F00u) >> 8;
-    const uint32_t row = ((p >> 16) + t) & 0x7F00u;  // p's bit 31 is clear
-    return (row >> 1) | column;
+    // The sum's bits 15 and 31 may be set; only the texel bits are kept.
+    const uint32_t q = p + jitter;
+    return ((q >> 17) & 0x3F80u) | ((q >> 8) & 0x7Fu);
   }
 }
 
@@ -88,11 +102,11 @@ struct TexturePixels {
   uint32_t depthStep;
 
   // One pixel at index i (counted up to 0 from the span's end) with dither
-  // byte b; advances p, s and z.
-  inline void draw(uint8_t* pEnd, uint32_t* zEnd, int32_t i, uint32_t b, uint32_t& p,
-                   uint32_t& s, uint32_t& z) const {
+  // byte b and its sampling jitter word; advances p, s and z.
+  inline void draw(uint8_t* pEnd, uint32_t* zEnd, int32_t i, uint32_t b, uint32_t jitter,
+                   uint32_t& p, uint32_t& s, uint32_t& z) const {
     if (pixelPasses<ScreenDoor, Depth>(b < opacity, zEnd, i, z)) {
-      const uint32_t texel = texels[texelIndex<Sample>(p, b)];
+      const uint32_t texel = texels[texelIndex<Sample>(p, jitter)];
       if (texel != 0) {
         uint8_t value = static_cast<uint8_t>(texel);
         if constexpr (Light == Lighting::Flat) value = shadeRow[texel];
@@ -159,23 +173,31 @@ __attribute__((always_inline)) inline void textureSpanRows(SpanParameterBlock* b
       if constexpr (kDithered) {
         uint32_t d = columnDither[x0 & 7] ^ (seed & 0xFFu);
         if (n >= kPatternRun) {
+          constexpr bool kJittered = Sample == Sampling::Dithered;
           uint32_t bytes[8];
+          uint32_t jitters[kJittered ? 8 : 1] = {};
           for (int k = 0; k < 8; ++k) {
             bytes[k] = d & 0xFFu;
+            if constexpr (kJittered) jitters[k] = samplingJitter<Sample>(bytes[k]);
             d ^= d >> 6;
           }
           for (; i <= -8; i += 8) {
-            for (int k = 0; k < 8; ++k) pixels.draw(pEnd, zEnd, i + k, bytes[k], p, s, z);
+            for (int k = 0; k < 8; ++k) {
+              pixels.draw(pEnd, zEnd, i + k, bytes[k], jitters[kJittered ? k : 0], p, s, z);
+            }
           }
-          for (int k = 0; i != 0; ++i, ++k) pixels.draw(pEnd, zEnd, i, bytes[k], p, s, z);
+          for (int k = 0; i != 0; ++i, ++k) {
+            pixels.draw(pEnd, zEnd, i, bytes[k], jitters[kJittered ? k : 0], p, s, z);
+          }
         } else {
           for (; i != 0; ++i) {
-            pixels.draw(pEnd, zEnd, i, d & 0xFFu, p, s, z);
+            const uint32_t b = d & 0xFFu;
+            pixels.draw(pEnd, zEnd, i, b, samplingJitter<Sample>(b), p, s, z);
             d ^= d >> 6;
           }
         }
       } else {
-        for (; i != 0; ++i) pixels.draw(pEnd, zEnd, i, 0, p, s, z);
+        for (; i != 0; ++i) pixels.draw(pEnd, zEnd, i, 0, 0, p, s, z);
       }
     }
     row += pitch;
