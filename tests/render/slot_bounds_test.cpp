@@ -226,6 +226,49 @@ TEST_F(SlotBounds, ColourWordsBeyondTheShadeTableDrawIndexZero) {
   }
 }
 
+// Lights outside 0 to 31 levels (negative, or 32 levels and more) draw the
+// nearest level with every flat untextured operation, from either end of a
+// ramp, rather than reading before or past the ShadeTable. The top ramp's
+// word 0xFFE0 is mirrored, so a light of -1.0 would read one byte past the
+// 64 KB the table is readable over.
+TEST_F(SlotBounds, FlatLightsOutsideTheLevelsDrawTheNearestLevel) {
+  const struct {
+    int slot;
+    bool perVertex;  // smooth points shade each vertex with its own light
+  } operations[] = {{kSlotDrawPointsFlat, false},   {kSlotDrawPointsSmooth, true},
+                    {kSlotDrawOutlineFlat, false},  {kSlotDrawPolylineFlat, false},
+                    {kSlotDrawPolygonFlat, false},  {kSlotDrawPolygonFlatScreenDoor, false}};
+  // Ramps 4q + s with s = 0 (stored in level order) and s = 1 (mirrored),
+  // the grey ramp, and the top word.
+  const int32_t words[] = {0x1200, 0x1220, 4608, 0xFFE0};
+  const int32_t lights[] = {-0x10000, -0x100000, static_cast<int32_t>(0x80000000u), 0x200000,
+                            0x300000, 0x7FFF0000};
+  auto draw = [&](int slot, bool depth, int32_t word, int32_t light) {
+    clearRaster();
+    TestPolygon quad({vertexAt(0, 0, 1, light), vertexAt(0, 4, 1, light),
+                      vertexAt(8, 4, 1, light), vertexAt(8, 0, 1, light)},
+                     word, light);
+    PrimitiveFn* table = depth ? device()->depthPrimitives : device()->plainPrimitives;
+    table[slot](quad.record(), 0);
+    return pixelRows();
+  };
+  for (const auto& operation : operations) {
+    for (bool depth : {false, true}) {
+      for (int32_t word : words) {
+        for (int32_t light : lights) {
+          SCOPED_TRACE(testing::Message() << "slot " << operation.slot
+                                          << (depth ? " of the Depth table" : "")
+                                          << ", colour word " << word << ", light " << light);
+          const std::string expected =
+              draw(operation.slot, depth, word, light < 0 ? 0 : 0x1F0000);
+          EXPECT_NE(expected, blank());
+          EXPECT_EQ(draw(operation.slot, depth, word, light), expected);
+        }
+      }
+    }
+  }
+}
+
 // A flat-lit textured polygon takes the TextureShadeTable page of its light's
 // level clamped to 0..31, linear or in perspective, in every family that
 // lights by the polygon: a light of 256 levels or more, or a negative one,
