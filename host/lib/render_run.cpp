@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/lib/gallery.h"
+#include "host/lib/import_bound.h"
 #include "host/lib/model_import.h"
 #include "host/lib/raster.h"
 
@@ -47,9 +48,17 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   Device device;
   Scene scene;
   std::string error;
-  if (options.gallery.empty() && !loadScene(options, &scene, &error)) {
-    std::fprintf(err, "zadi-render: %s\n", error.c_str());
-    return 2;
+  if (options.gallery.empty()) {
+    double bound = 0;
+    bool loaded = importBoundSeconds(&bound, &error);
+    if (loaded) {
+      const ImportWatchdog watchdog(options.scene, bound, err);
+      loaded = loadScene(options, &scene, &error);
+    }
+    if (!loaded) {
+      std::fprintf(err, "zadi-render: %s\n", error.c_str());
+      return 2;
+    }
   }
   if (!device.open(driverPath, options.device, &error)) {
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
