@@ -7,6 +7,7 @@ namespace zhost {
 
 float Lighting::level(Vec3 normal) const {
   float intensity = ambient;
+  if (headlight > 0.0f) intensity += headlight * std::max(0.0f, dot(normal, toViewer));
   for (const DirectionalLight& light : lights) {
     intensity += light.intensity * std::max(0.0f, dot(normal, light.toLight));
   }

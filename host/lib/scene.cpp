@@ -99,4 +99,21 @@ Camera orbitCamera(const Camera& camera, int frame, int frames) {
   return turned;
 }
 
+Box sceneBox(const Scene& scene) {
+  Box box;
+  for (const SceneObject& object : scene.objects) {
+    if (object.backdrop || object.mesh.cameraSpace) continue;
+    for (const Vec3& position : object.mesh.positions) box.add(transformPoint(object.model, position));
+  }
+  return box;
+}
+
+Camera sceneCamera(const Scene& scene, const View& view, int frame, int frames, int width,
+                   int height) {
+  if (scene.fitted) return fitCamera(scene.box, orbitView(view, frame, frames), width, height);
+  Camera camera = scene.camera;
+  camera.parallel = view.parallel;
+  return zoomCamera(orbitCamera(camera, frame, frames), view.zoom);
+}
+
 }  // namespace zhost
