@@ -201,6 +201,10 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
         v = source->mTextureCoords[0][i].y;
       }
       mesh.addVertex({p.x, p.y, -p.z}, normal, u, v);
+      if (source->HasVertexColors(0)) {
+        const aiColor4D& c = source->mColors[0][i];
+        mesh.colours.push_back({c.r, c.g, c.b});
+      }
     }
     if (!source->HasNormals()) mesh.normals.clear();
     const uint32_t material =

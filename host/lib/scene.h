@@ -60,6 +60,9 @@ struct MaterialOverrides {
 
 // The scene's palette, its textures converted, its materials' records.
 // Textures the driver cannot take become warnings and draw untextured.
+// Untextured faces of meshes with per-vertex colours first get materials
+// of their own colour (the mean of their corners'), one per shade ramp the
+// device matches those colours to; the colours are then dropped.
 bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrides,
                   std::string* error);
 
