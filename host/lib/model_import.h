@@ -12,14 +12,24 @@
 
 namespace zhost {
 
+struct ImportOptions {
+  // Folders to look for textures in after the model's own.
+  std::vector<std::string> textureDirs;
+  // Not empty: this picture for every textured surface instead of the
+  // textures the model names.
+  std::string textureFile;
+};
+
 // Adds the model's meshes, materials and textures to `scene` and sets its
 // camera, lights and clear colour. Textures named by the model are looked
 // for beside the model file, then in each of `textureDirs`, each by the
 // name as given and by its last path component; one that cannot be found
-// or read is a warning in scene->warnings and its surface draws untextured.
-// false, with a message naming the file and the problem, when the model
-// cannot be read.
-bool importModel(const std::string& path, const std::vector<std::string>& textureDirs, Scene* scene,
+// or read is a warning in scene->warnings and its surface draws untextured;
+// an importer's placeholder name ("$texture_dummy.bmp") finds the picture
+// beside the model with the model's name. A model of vertices only is drawn
+// as points. false, with a message naming the file and the problem, when
+// the model cannot be read.
+bool importModel(const std::string& path, const ImportOptions& options, Scene* scene,
                  std::string* error);
 
 // Marks the scene fitted to the box of its objects, as importModel does,

@@ -33,7 +33,7 @@ std::string millions(double value) {
 bool loadScene(const RenderOptions& options, Scene* scene, std::string* error) {
   if (options.scene == "builtin") {
     builtinScene(scene);
-  } else if (!importModel(options.scene, options.textureDirs, scene, error)) {
+  } else if (!importModel(options.scene, ImportOptions{options.textureDirs, {}}, scene, error)) {
     return false;
   }
   scene->camera.parallel = options.parallel;
