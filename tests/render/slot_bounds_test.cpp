@@ -12,7 +12,7 @@
 
 #include "driver/codes.h"
 #include "platform/winsim.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/test_host.h"
 
 namespace {
