@@ -350,8 +350,9 @@ int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE*
       "Given twice, an option keeps its last value (--texture-dir adds each folder).\n"
       "Exit status: 0 done, 1 the driver or the simulated machine failed, 2 bad input\n"
       "(a usage error, or a model, texture or output path that cannot be used).\n"
-      "A model import that has not ended after 120 s is bad input too; the\n"
-      "environment variable ZADI_IMPORT_SECONDS sets another bound in seconds.");
+      "A model import that crashes the importer, or has not ended after 120 s, is\n"
+      "bad input too; the environment variable ZADI_IMPORT_SECONDS sets another\n"
+      "bound in seconds.");
   return parseSceneCommandLine(line, argc, argv, *options, out, err);
 }
 
