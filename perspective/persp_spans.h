@@ -46,7 +46,7 @@
 #include "driver/state.h"
 #include "perspective/perspective_tables.h"
 #include "perspective/span_engine.h"
-#include "render/pass_test.h"
+#include "render/pixel_pass.h"
 #include "render/span_block.h"
 #include "render/texture_form.h"
 

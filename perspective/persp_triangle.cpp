@@ -2,6 +2,7 @@
 
 #include "driver/state.h"
 #include "render/float_bits.h"
+#include "render/light_page.h"
 #include "render/triangle_setup.h"
 
 const uint8_t BitLengthTable[256] = {
@@ -179,7 +180,7 @@ void perspTriangle(const PolygonRecord* polygon, const VertexRecord* a, const Ve
   }
 
   const uint8_t* const textureShade = driverState.textureShadeTable;
-  if (extras.flatLight) block.ShadeRow = textureShade + 256 * (polygon->light >> 16);
+  if (extras.flatLight) block.ShadeRow = flatLightPage(polygon->light);
   QuantitySteps light{};
   if (extras.smoothLight) {
     block.ShadeRow = textureShade;

@@ -9,10 +9,10 @@
 // positions; ExpTable[2048 - 256 log2(Ku / P)] = 2^16 Ku / P, the step in
 // accumulator units (2^32 = one texture width).
 #include "driver/state.h"
+#include "driver/wrap_arithmetic.h"
 #include "perspective/perspective_tables.h"
 #include "perspective/span_engine.h"
 #include "render/float_bits.h"
-#include "render/wrap_arithmetic.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #ifndef ZADI_RENDER_TEXTURE_FORM_H
 #define ZADI_RENDER_TEXTURE_FORM_H
 
-#include "render/pass_test.h"
+#include "render/pixel_pass.h"
 
 // Unlit: the texel. Flat: ShadeRow[texel], one TextureShadeTable page for the
 // polygon. Smooth: the page of the running light plus the dither byte.

@@ -5,20 +5,11 @@
 #include "render/texture_handlers.h"
 
 #include "driver/state.h"
+#include "render/light_page.h"
 #include "render/texture_spans.h"
 #include "render/triangle_setup.h"
 
 namespace {
-
-// The TextureShadeTable page of a flat-lit polygon: its light's level. The
-// colour word plays no part. A light outside 0..31 levels is the caller's
-// fault; it is kept to the table rather than read past it.
-inline const uint8_t* flatLightPage(int32_t light) {
-  int32_t level = light >> 16;
-  if (level < 0) level = 0;
-  if (level > 31) level = 31;
-  return driverState.textureShadeTable + level * 256;
-}
 
 // The handler of a form: the setup its parts need, then its named span
 // routine `Span`, called directly so that the routine is drawn inline.

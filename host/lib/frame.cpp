@@ -55,6 +55,15 @@ void Frame::setCamera(const Camera& camera) {
   camera_.project(*raster_.record());
   view_ = camera_.worldToCamera(raster_.width(), raster_.height());
   volume_ = ViewVolume{camera_.parallel, camera_.nearZ, camera_.farZ};
+  Vec3 right, up, forward;
+  camera_.axes(&right, &up, &forward);
+  lighting_.toViewer = forward * -1.0f;
+}
+
+void Frame::setLighting(const Lighting& lighting) {
+  const Vec3 toViewer = lighting_.toViewer;
+  lighting_ = lighting;
+  lighting_.toViewer = toViewer;
 }
 
 void Frame::begin() {

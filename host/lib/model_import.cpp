@@ -201,6 +201,10 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
         v = source->mTextureCoords[0][i].y;
       }
       mesh.addVertex({p.x, p.y, -p.z}, normal, u, v);
+      if (source->HasVertexColors(0)) {
+        const aiColor4D& c = source->mColors[0][i];
+        mesh.colours.push_back({c.r, c.g, c.b});
+      }
     }
     if (!source->HasNormals()) mesh.normals.clear();
     const uint32_t material =
@@ -221,43 +225,19 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
     return false;
   }
   frameScene(scene);
-  scene->lighting.ambient = 0.3f;
-  scene->lighting.lights = {{normalise({-0.5f, 0.8f, -0.6f}), 0.7f},
-                            {normalise({0.7f, 0.2f, 0.3f}), 0.3f}};
+  // Lit from the viewer's side, as model viewers do: whatever side the
+  // camera is on, the faces turned toward it are the bright ones.
+  scene->lighting.ambient = 0.25f;
+  scene->lighting.lights.clear();
+  scene->lighting.headlight = 0.85f;
   scene->clear = {0.05f, 0.06f, 0.1f};
   return true;
 }
 
 void frameScene(Scene* scene) {
-  Vec3 low = {}, high = {};
-  bool any = false;
-  for (const SceneObject& object : scene->objects) {
-    if (object.backdrop || object.mesh.positions.empty()) continue;
-    for (const Vec3& position : object.mesh.positions) {
-      const Vec3 p = transformPoint(object.model, position);
-      if (!any) {
-        low = high = p;
-        any = true;
-      }
-      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-  }
-  const Vec3 centre = (low + high) * 0.5f;
-  float radius = length(high - low) * 0.5f;
-  if (!(radius > 0.0f)) radius = 1.0f;
-  Camera& camera = scene->camera;
-  camera.horizontalFov = 50.0f * kPi / 180.0f;
-  // The bounding sphere just inside the narrower (vertical) field of view
-  // of a 4:3 raster.
-  const float halfView = std::atan(std::tan(camera.horizontalFov * 0.5f) * 0.75f);
-  // A bounding box fills its sphere only partly: come in closer than the sphere allows.
-  const float distance = radius / std::sin(halfView) * 0.8f;
-  camera.target = centre;
-  camera.eye = centre + normalise({0.0f, 0.35f, -1.0f}) * distance;
-  camera.nearZ = std::max(distance - 2.0f * radius, distance * 0.01f);
-  camera.farZ = distance + 2.0f * radius;
-  camera.viewWidth = 2.2f * radius;
+  scene->fitted = true;
+  scene->box = sceneBox(*scene);
+  scene->camera = fitCamera(scene->box, View{}, 640, 480);
 }
 
 }  // namespace zhost

@@ -1,7 +1,7 @@
 // Model files through Debian's assimp: OBJ, 3DS, PLY, STL, glTF and the
-// rest, with their materials and textures. The model is framed by the
-// scene's camera: its bounding box centred and filling most of the view,
-// seen from slightly above.
+// rest, with their materials and textures. The scene is marked to be
+// framed by fitting the camera to its bounding box (view.h) and is lit by
+// an ambient term and a headlight.
 #ifndef ZADI_HOST_LIB_MODEL_IMPORT_H
 #define ZADI_HOST_LIB_MODEL_IMPORT_H
 
@@ -22,7 +22,8 @@ namespace zhost {
 bool importModel(const std::string& path, const std::vector<std::string>& textureDirs, Scene* scene,
                  std::string* error);
 
-// Points the scene's camera at its objects as importModel does.
+// Marks the scene fitted to the box of its objects, as importModel does,
+// and sets its camera to the default view of a 640 x 480 raster.
 void frameScene(Scene* scene);
 
 }  // namespace zhost

@@ -83,17 +83,19 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
     std::fprintf(err, "zadi-render: the driver refused to stretch the raster\n");
     return 1;
   }
-  raster.setClearColour(scene.clear);
+  raster.setClearColour(options.backgroundGiven ? options.background : scene.clear);
   Frame frame(device, raster);
   frame.setLighting(scene.lighting);
   frame.setSettings(options.draw);
 
-  const bool numbered = options.out.find("%d") != std::string::npos;
+  View view;
+  view.parallel = options.parallel;
+  const bool numbered = numberedPath(options.out);
   const bool bar = options.frames > 1 && isatty(fileno(err));
   double seconds = 0;
   for (int f = 0; f < options.frames; ++f) {
     const auto start = std::chrono::steady_clock::now();
-    frame.setCamera(orbitCamera(scene.camera, f, options.frames));
+    frame.setCamera(sceneCamera(scene, view, f, options.frames, options.width, options.height));
     frame.begin();
     drawScene(frame, scene);
     const bool shown = frame.show(window);

@@ -4,8 +4,8 @@
 // 256-aligned TextureShadeTable (textureShadeEntry below), the
 // ReciprocalTable and the dither phases, all published in DriverState the way
 // render begin would. The fixture restores DriverState afterwards.
-#ifndef ZADI_TESTS_RENDER_RENDER_FIXTURE_H
-#define ZADI_TESTS_RENDER_RENDER_FIXTURE_H
+#ifndef ZADI_TESTS_SUPPORT_RENDER_FIXTURE_H
+#define ZADI_TESTS_SUPPORT_RENDER_FIXTURE_H
 
 #include <gtest/gtest.h>
 
