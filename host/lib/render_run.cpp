@@ -35,7 +35,7 @@ std::string millions(double value) {
 bool loadScene(const RenderOptions& options, Scene* scene, std::string* error) {
   if (options.scene == "builtin") {
     builtinScene(scene);
-  } else if (!importModel(options.scene, options.textureDirs, scene, error)) {
+  } else if (!importModel(options.scene, ImportOptions{options.textureDirs, {}}, scene, error)) {
     return false;
   }
   scene->camera.parallel = options.parallel;
@@ -132,13 +132,15 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   frame.setLighting(scene.lighting);
   frame.setSettings(options.draw);
 
+  View view;
+  view.parallel = options.parallel;
   const bool numbered = numberedPath(options.out);
   const bool bar = !options.quiet && options.frames > 1 && isatty(fileno(err));
   double seconds = 0;
   std::string first, last;
   for (int f = 0; f < options.frames; ++f) {
     const auto start = std::chrono::steady_clock::now();
-    frame.setCamera(orbitCamera(scene.camera, f, options.frames));
+    frame.setCamera(sceneCamera(scene, view, f, options.frames, options.width, options.height));
     frame.begin();
     drawScene(frame, scene);
     const bool shown = frame.show(window);
