@@ -337,7 +337,10 @@ inline void exactSpan(SpanParameterBlock* b) {
   const auto px = perspPixels<F, RightToLeft, ClampLight>(b, shade, opacity, lightStep, depthStep);
   __m128i uv = _mm_setr_epi32(static_cast<int32_t>(b->UAccum), static_cast<int32_t>(b->VAccum), 0,
                               0);
-  // Texel index u' + 128 v' from the words (u', v') = (u >> 25, v >> 25).
+  // Texel index u' + 128 v' of (u', v') = (u >> 25, v >> 25): the top words
+  // of u and v side by side, each times 128 keeping the product's top word
+  // (a shift right by 9), then weighted and summed.
+  const __m128i topWordShift = _mm_setr_epi16(128, 128, 0, 0, 0, 0, 0, 0);
   const __m128i indexWeights = _mm_setr_epi16(1, 128, 0, 0, 0, 0, 0, 0);
   const __m128i columnJitter = _mm_setr_epi32(0xAA << 16, 0, 0, 0);
   // A falling coordinate reads the negated table and adds too.
@@ -385,9 +388,9 @@ inline void exactSpan(SpanParameterBlock* b) {
           _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(d << 16)), 0);
       sampled = _mm_add_epi32(uv, _mm_xor_si128(noiseLanes, columnJitter));
     }
-    const __m128i columnRow = _mm_srli_epi32(sampled, 25);
-    const uint32_t texel = texels[_mm_cvtsi128_si32(
-        _mm_madd_epi16(_mm_packs_epi32(columnRow, columnRow), indexWeights))];
+    const __m128i columnRow =
+        _mm_mulhi_epu16(_mm_shufflelo_epi16(sampled, _MM_SHUFFLE(3, 3, 3, 1)), topWordShift);
+    const uint32_t texel = texels[_mm_cvtsi128_si32(_mm_madd_epi16(columnRow, indexWeights))];
     px.draw(i, texel, d, light, depth);
   };
 
@@ -407,13 +410,23 @@ inline void exactSpan(SpanParameterBlock* b) {
         static_cast<int32_t>(s0 - 3 * step2), static_cast<int32_t>(s0 - 4 * step2));
     __m128i step2Times4 = _mm_set1_epi32(static_cast<int32_t>(4 * step2));
     __m128i step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
-    for (;;) {
-      alignas(16) uint32_t tops[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(tops), _mm_srli_epi32(dl, 23));
+    // The turn's lookupOffsets entries are addressed from the u table
+    // pointer, the distance between the two added in the lanes, so that the
+    // table needs no register of its own.
+    auto lookupDistance = [&] {
+      return _mm_set1_epi32(static_cast<int32_t>(
+          (reinterpret_cast<uintptr_t>(lookupOffsets) - reinterpret_cast<uintptr_t>(uExp)) / 4));
+    };
+    __m128i distance = lookupDistance();
+    for (int32_t turns = n >> 2;;) {
+      alignas(16) uint32_t entries[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(entries),
+                      _mm_add_epi32(_mm_srli_epi32(dl, 23), distance));
       if (_mm_movemask_ps(_mm_castsi128_ps(dl)) == 0xF) {
         for (int k = 0; k < 4; ++k) {
           stepAccumulators();
-          offset = lookupOffsets[tops[k]];
+          offset = *reinterpret_cast<const int32_t*>(reinterpret_cast<uintptr_t>(uExp) +
+                                                     4 * entries[k]);
           fetchAndDraw(i);
           i += direction;
         }
@@ -441,12 +454,13 @@ inline void exactSpan(SpanParameterBlock* b) {
         step2 <<= doublings;
         step2Times4 = _mm_set1_epi32(static_cast<int32_t>(4 * step2));
         step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
+        distance = lookupDistance();
       }
-      left -= 4;
-      if (left < 4) break;
+      if (--turns == 0) break;
       dl = _mm_add_epi32(_mm_sub_epi32(dl, _mm_slli_epi32(sl, 2)), step2Times6);
       sl = _mm_sub_epi32(sl, step2Times4);
     }
+    left = n & 3;
     // The last turn's fourth lane is the denominator the next pixel steps.
     denominator = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(dl, 3)));
     denominatorStep = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(sl, 3)));
