@@ -145,11 +145,26 @@ void Frame::draw(const Mesh& mesh, const Mat4& model, const std::vector<Material
   } else if (settings_.style == DrawSettings::Style::Points) {
     primitive = Primitive::Points;
   }
+  cornerMarks_.assign(n, 0);
+  cornerMaterial_.assign(n, nullptr);
   for (size_t face = 0; face < mesh.faceCount(); ++face) {
     const uint32_t m = mesh.faceMaterial[face];
     const Material& material = materials[m < materials.size() ? m : 0];
     const Shading shading = settings_.forceShading ? settings_.shading : material.shading;
     drawFace(mesh, face, material, primitive, shading);
+  }
+  // The pixels at the corners of slivers and of a fold's contour. Each is
+  // drawn with the depth of its corner, so where a nearer surface covers
+  // it the depth test keeps that.
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t mark = cornerMarks_[i];
+    const bool contour = (mark & kCornerDrawn) && (mark & kCornerCulled);
+    if (!(contour || (mark & kCornerOfSliver)) || !cornerMaterial_[i]) continue;
+    const Material& material = *cornerMaterial_[i];
+    const Shading shading = settings_.forceShading ? settings_.shading : material.shading;
+    VertexRecord corner = vertices_[i];
+    corner.light = material.glow >= 0.0f ? lightValue(material.glow) : frontLight_[i];
+    drawCornerPixel(corner, material, shading, corner.light);
   }
 }
 
@@ -226,9 +241,11 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
   // draw is dropped. One whose integer corners turn against the side it
   // shows in camera space, or lie on one line (a sliver at a fold), draws
   // nothing; the truncated edge slopes of its neighbours can then leave
-  // the pixel whose sample point is one of its corners to nobody, and that
-  // pixel is drawn on its own. A clipped polygon, or an outline, keeps the
-  // side its camera-space corners give.
+  // the pixel whose sample point is one of its corners to nobody, as they
+  // can at a corner where drawn and culled faces meet (a fold's contour):
+  // those corners' pixels are drawn on their own once the object is drawn.
+  // A clipped polygon, or an outline, keeps the side its camera-space
+  // corners give.
   const bool inside = !(any & kOutcodeClipBits);
   const Facing facing = cameraFacing(corners_.data(), count, volume_.parallel);
   Facing side = facing;
@@ -244,13 +261,24 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
       const Facing screen = screenFacing(triangle, 3);
       const Facing seen = facing != Facing::Degenerate ? facing : screen;
       FanDraw draw = FanDraw::Skip;
+      uint8_t mark = 0;
       if (seen == Facing::Back && !material.twoSided) {
         // The driver would still draw it counter-clockwise on the grid.
         if (screen == Facing::Front) draw = FanDraw::Plain;
+        mark = draw == FanDraw::Plain ? kCornerDrawn : kCornerCulled;
       } else if (seen != Facing::Degenerate) {
         draw = screen == Facing::Degenerate || (screen == Facing::Front) != (seen == Facing::Front)
                    ? FanDraw::Patch
                    : (screen == Facing::Front ? FanDraw::Plain : FanDraw::Mirrored);
+        mark = draw == FanDraw::Patch ? kCornerOfSliver : kCornerDrawn;
+      }
+      if (mark && settings_.depthBuffered && material.depthTested) {
+        for (VertexRecord* corner : triangle) {
+          size_t index = static_cast<size_t>(corner - vertices_.data());
+          if (!mesh.samePosition.empty()) index = mesh.samePosition[index];
+          cornerMarks_[index] |= mark;
+          if (mark != kCornerCulled) cornerMaterial_[index] = &material;
+        }
       }
       fanDraws_[static_cast<size_t>(i)] = draw;
       plain = plain || draw == FanDraw::Plain;
@@ -291,11 +319,8 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
       if (draw == FanDraw::Skip) continue;
       VertexRecord* triangle[3] = {corners_[0], corners_[static_cast<size_t>(i)],
                                    corners_[static_cast<size_t>(i) + 1]};
-      if (draw == FanDraw::Patch) {
-        for (VertexRecord* corner : triangle) drawCornerPixel(*corner, material, shading, flat);
-      } else {
+      if (draw != FanDraw::Patch)
         submit(triangle, 3, material, primitive, shading, flat, draw == FanDraw::Mirrored);
-      }
     }
     return;
   }

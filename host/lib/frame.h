@@ -25,6 +25,9 @@ struct DrawSettings {
   Style style = Style::AsModelled;
   bool forceShading = false;
   Shading shading = Shading::Smooth;
+  // The device tests depth: pixels the frame adds to close gaps between
+  // triangles lose to nearer surfaces. Without it they are not drawn.
+  bool depthBuffered = true;
 };
 
 struct FrameCounts {
@@ -90,6 +93,11 @@ class Frame {
   enum class FanDraw : uint8_t { Skip, Plain, Mirrored, Patch };
   std::vector<FanDraw> fanDraws_;
   VertexRecord cornerPixel_[3] = {};
+  // Per vertex of the object: how the fan triangles around it went, and a
+  // material of one drawn there, for the corner pixels drawn last.
+  static constexpr uint8_t kCornerDrawn = 1, kCornerCulled = 2, kCornerOfSliver = 4;
+  std::vector<uint8_t> cornerMarks_;
+  std::vector<const Material*> cornerMaterial_;
   std::vector<ClipVertex> clip_, clipScratch_;
   std::vector<VertexRecord> clipped_;
   std::vector<VertexRecord*> clippedCorners_;

@@ -347,6 +347,7 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
       face.assign(sourceFace.mIndices, sourceFace.mIndices + sourceFace.mNumIndices);
       mesh.addFace(face, material);
     }
+    weldPositions(mesh);
     faces += mesh.faceCount();
     if (mesh.faceCount()) scene->objects.push_back(std::move(object));
   }
