@@ -2,10 +2,12 @@
 // loads the driver (../lib/libZADI8Z20.so beside this program) as the host
 // library does and talks to it only through its export and slots.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "host/lib/command_line.h"
 #include "host/lib/host.h"
+#include "host/lib/png_file.h"
 #include "platform/winsim.h"
 
 namespace {
@@ -15,6 +17,8 @@ int render(const std::string& driver, const std::string& output) {
   zhost::Device device;
   std::string error;
   if (!device.open(driver, zhost::DeviceOptions{}, &error)) {
+    if (error.compare(0, 12, "cannot load ") == 0)
+      error += "\n(name the driver library with --driver PATH or in ZADI_DRIVER)";
     std::fprintf(stderr, "scene: %s\n", error.c_str());
     return 1;
   }
@@ -42,13 +46,19 @@ int render(const std::string& driver, const std::string& output) {
     std::fprintf(stderr, "scene: rasterShow could not copy the raster into the window\n");
     return 1;
   }
-  if (!window.save(output)) {
-    std::fprintf(stderr, "scene: could not write %s\n", output.c_str());
+  // The folder is made, as the help says.
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  std::error_code ignored;
+  if (output != "-" && !folder.empty()) std::filesystem::create_directories(folder, ignored);
+  if (!zhost::savePng(zhost::windowPicture(window), output, &error)) {
+    std::fprintf(stderr, "scene: %s\n", error.c_str());
     return 1;
   }
-  std::printf("wrote %s (640 x 480, %lld triangles in %lld primitives)\n", output.c_str(),
-              static_cast<long long>(frame.counts().triangles),
-              static_cast<long long>(frame.counts().primitives));
+  // With the picture on standard output, the line goes to standard error.
+  std::fprintf(output == "-" ? stderr : stdout,
+               "wrote %s (640 x 480, %lld triangles in %lld primitives)\n", output.c_str(),
+               static_cast<long long>(frame.counts().triangles),
+               static_cast<long long>(frame.counts().primitives));
   return 0;
 }
 

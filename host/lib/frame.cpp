@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 #include "driver/codes.h"
+#include "host/lib/texture_repeat.h"
 
 namespace zhost {
 
@@ -21,6 +23,16 @@ int32_t saturate(float x) {
   if (x >= 2147483647.0f) return INT32_MAX;
   if (x <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(x);
+}
+
+bool finiteCorners(const std::vector<VertexRecord*>& corners) {
+  for (const VertexRecord* v : corners) {
+    if (!std::isfinite(v->cameraX) || !std::isfinite(v->cameraY) ||
+        !std::isfinite(v->cameraDepth)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -230,7 +242,9 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
   }
 
   if (count < 3) return;
-  if (all & kOutcodeClipBits) {
+  // A corner outside the volume may be infinite or not a number, which no
+  // clipping makes drawable.
+  if ((all & kOutcodeClipBits) || ((any & kOutcodeClipBits) && !finiteCorners(corners_))) {
     ++counts_.rejected;
     return;
   }
@@ -374,8 +388,8 @@ void Frame::drawCornerPixel(const VertexRecord& corner, const Material& material
 void Frame::submit(VertexRecord* const* corners, int count, const Material& material,
                    Primitive primitive, Shading shading, int32_t light, bool back) {
   const bool screenDoor = material.record.opacity < 255;
-  const int slot = primitiveSlot(primitive, shading,
-                                 material.textured && primitive == Primitive::Polygons, screenDoor);
+  const bool textured = material.textured && primitive == Primitive::Polygons;
+  const int slot = primitiveSlot(primitive, shading, textured, screenDoor);
   ++counts_.primitives;
   if (primitive == Primitive::Polygons) counts_.triangles += count - 2;
   if (!drawing_) return;
@@ -387,6 +401,20 @@ void Frame::submit(VertexRecord* const* corners, int count, const Material& mate
   PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(polygonStorage_.data());
   // The driver reads materials and never writes them.
   polygon->material = const_cast<MaterialRecord*>(&material.record);
+  if (textured && (material.record.renderFlags & kRenderPerspective)) {
+    // On copies: neighbouring faces share their corners.
+    repeated_.clear();
+    repeatedCorners_.clear();
+    for (int i = 0; i < count; ++i) repeated_.push_back(*corners[i]);
+    if (moveToFirstRepeat(repeated_.data(), count)) {
+      for (VertexRecord& v : repeated_) repeatedCorners_.push_back(&v);
+      corners = repeatedCorners_.data();
+    } else {
+      linearRecord_ = material.record;
+      linearRecord_.renderFlags &= static_cast<uint8_t>(~kRenderPerspective);
+      polygon->material = &linearRecord_;
+    }
+  }
   polygon->light = light;
   polygon->vertexCount = static_cast<uint8_t>(count);
   std::copy(corners, corners + count, polygonVertices(polygon));

@@ -349,7 +349,8 @@ void addOutputOptions(CommandLine& line, RenderOptions* o) {
   // would do nothing.
   for (const char* other :
        {"MODEL", "--scene", "--texture-dir", "--size", "--background", "--stretch", "--shading",
-        "--wireframe", "--points", "--out", "--frames"})
+        "--wireframe", "--points", "--linear-textures", "--dither-textures", "--opacity", "--out",
+        "--frames"})
     line.excludes("--gallery", other);
   line.flag("-q,--quiet", &o->quiet, "no summary and no progress: only warnings and errors");
   line.flag("-v,--verbose", &o->verbose,
@@ -401,7 +402,9 @@ int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE*
   line.footer(
       "Given twice, an option keeps its last value (--texture-dir adds each folder).\n"
       "Exit status: 0 done, 1 the driver or the simulated machine failed, 2 bad input\n"
-      "(a usage error, or a model, texture or output path that cannot be used).");
+      "(a usage error, or a model, texture or output path that cannot be used).\n"
+      "A model import that has not ended after 120 s is bad input too; the\n"
+      "environment variable ZADI_IMPORT_SECONDS sets another bound in seconds.");
   return parseSceneCommandLine(line, argc, argv, *options, out, err);
 }
 

@@ -117,7 +117,8 @@ bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrid
   if (overrides.textures) {
     for (const auto& texture : scene.textures) pictures.push_back(&texture->picture());
   }
-  if (!loadScenePalette(device, words, pictures)) {
+  // The clear colour is shown as it is, not as its nearest shade.
+  if (!loadScenePalette(device, words, pictures, {scene.clear})) {
     *error = "the driver refused the scene's palette";
     return false;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -240,6 +241,48 @@ TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) 
     EXPECT_EQ(result.out.find("wrote"), std::string::npos) << result.out;
   }
   EXPECT_FALSE(fs::exists(scratch_ / "x.png"));
+}
+
+// Small malformed PLY and SMD files on which assimp spins forever: the
+// import is bounded (here by ZADI_IMPORT_SECONDS, to keep the test short),
+// and when the bound passes zadi-render says which file, once, and exits
+// with status 2. A bound that is not a positive number is bad input too.
+// Each run is itself held to 60 s, so a hang fails the test.
+TEST_F(RenderProgram, AModelImportThatDoesNotEndIsBoundedWithOneMessage) {
+  const fs::path data = fs::path(ZADI_SOURCE_DIR) / "tests" / "host" / "data";
+  const fs::path out = scratch_ / "x.png";
+  auto renderBounded = [&](const char* seconds, const std::string& arguments) {
+    setenv("ZADI_IMPORT_SECONDS", seconds, 1);
+    const Outcome result =
+        run("timeout", "60 " + quoted(program_) + " --out " + quoted(out) + " " + arguments);
+    unsetenv("ZADI_IMPORT_SECONDS");
+    return result;
+  };
+  for (const char* name : {"hang.ply", "hang.smd"}) {
+    SCOPED_TRACE(name);
+    const Outcome result = renderBounded("1", "--scene " + quoted(data / name));
+    EXPECT_EQ(result.status, 2) << result.out;
+    const std::string says = (data / name).string() + ": the model did not load within 1 s";
+    const size_t at = result.out.find(says);
+    EXPECT_NE(at, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(says, at + 1), std::string::npos) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  for (const char* seconds : {"", "0", "-3", "soon", "nan", "inf", "2s"}) {
+    SCOPED_TRACE(testing::Message() << "ZADI_IMPORT_SECONDS=" << seconds);
+    const Outcome result = renderBounded(seconds, "");
+    EXPECT_EQ(result.status, 2) << result.out;
+    EXPECT_NE(result.out.find(std::string("ZADI_IMPORT_SECONDS=") + seconds + ": expected"),
+              std::string::npos)
+        << result.out;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  // A bound well above what a model needs changes nothing.
+  const Outcome spider =
+      renderBounded("30", "--scene " + quoted(kModels / "OBJ" / "spider.obj"));
+  EXPECT_EQ(spider.status, 0) << spider.out;
+  EXPECT_TRUE(fs::exists(out));
 }
 
 TEST_F(RenderProgram, TheSimulatedMachineAndTheDriverOptionsReachTheDevice) {
