@@ -289,7 +289,7 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
       if (mark && settings_.depthBuffered && material.depthTested) {
         for (VertexRecord* corner : triangle) {
           size_t index = static_cast<size_t>(corner - vertices_.data());
-          if (!mesh.samePosition.empty()) index = mesh.samePosition[index];
+          if (mesh.samePosition.size() == vertices_.size()) index = mesh.samePosition[index];
           cornerMarks_[index] |= mark;
           if (mark != kCornerCulled) cornerMaterial_[index] = &material;
         }

@@ -35,7 +35,8 @@ struct Mesh {
   std::vector<uint32_t> faceMaterial;
   // One per position, or empty: the first vertex at the same position, for
   // telling where faces meet across vertices split by their normals or
-  // texture coordinates (weldPositions fills it).
+  // texture coordinates (weldPositions fills it; ignored once vertices
+  // are added after it).
   std::vector<uint32_t> samePosition;
 
   uint32_t addVertex(Vec3 p, Vec3 normal = {}, float tu = 0, float tv = 0) {
