@@ -42,6 +42,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "driver/state.h"
 #include "perspective/perspective_tables.h"
@@ -447,16 +448,19 @@ inline void exactSpan(SpanParameterBlock* b) {
     __m128i step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
     __m128i distanceLanes = _mm_set1_epi32(static_cast<int32_t>(distance));
     for (int32_t turns = n >> 2;;) {
-      alignas(16) uint32_t entries[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(entries),
-                      _mm_add_epi32(_mm_srli_epi32(dl, 23), distanceLanes));
+      // The entries are below 2^16: each is read from its lane's low word.
+      const __m128i entries = _mm_add_epi32(_mm_srli_epi32(dl, 23), distanceLanes);
       if (_mm_movemask_ps(_mm_castsi128_ps(dl)) == 0xF) {
-        for (int k = 0; k < 4; ++k) {
+        auto lanePixel = [&](auto lane) __attribute__((always_inline)) {
           stepAccumulators();
-          offset = lookup(entries[k]);
+          offset = lookup(static_cast<uint32_t>(_mm_extract_epi16(entries, 2 * lane.value)));
           fetchAndDraw(i);
           i += direction;
-        }
+        };
+        lanePixel(std::integral_constant<int, 0>{});
+        lanePixel(std::integral_constant<int, 1>{});
+        lanePixel(std::integral_constant<int, 2>{});
+        lanePixel(std::integral_constant<int, 3>{});
       } else {
         alignas(16) uint32_t lanes[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), dl);
