@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "host/lib/image_file.h"
+#include "host/lib/mesh_join.h"
 #include "host/lib/off_points.h"
 
 namespace zhost {
@@ -24,10 +25,11 @@ namespace {
 // polygons only); texture rows run downward as the driver's do. Only the
 // bind pose is drawn: animations, cameras and lights are removed on reading,
 // before the steps below validate what is left.
-constexpr unsigned kImportSteps =
-    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-    aiProcess_PreTransformVertices | aiProcess_SortByPType | aiProcess_FindDegenerates |
-    aiProcess_FindInvalidData | aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
+// Joining vertices, removing faces that collapse and smooth normals are
+// ours (mesh_join.h): assimp's take most of a large model's import time.
+constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_PreTransformVertices |
+                                  aiProcess_SortByPType | aiProcess_FindInvalidData |
+                                  aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
 constexpr int kRemovedComponents = aiComponent_ANIMATIONS | aiComponent_CAMERAS | aiComponent_LIGHTS;
 
 // Picture files a model's own name is tried with, for a placeholder texture.
@@ -258,11 +260,6 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
   }
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kRemovedComponents);
-  // Faces that collapse to lines or points are dropped, not drawn as strokes.
-  importer.SetPropertyBool(AI_CONFIG_PP_FD_REMOVE, true);
-  // By corners that coincide only: the area test's fixed threshold would
-  // take the small faces of a small model, and leave holes.
-  importer.SetPropertyBool(AI_CONFIG_PP_FD_CHECKAREA, false);
   const aiScene* model = importer.ReadFile(path, aiProcess_RemoveComponent);
   const bool points = model && pointCloud(model);
   if (model && !points) model = importer.ApplyPostProcessing(kImportSteps);
@@ -347,7 +344,8 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
       face.assign(sourceFace.mIndices, sourceFace.mIndices + sourceFace.mNumIndices);
       mesh.addFace(face, material);
     }
-    weldPositions(mesh);
+    joinVertices(mesh);
+    if (mesh.normals.empty() && mesh.primitive == Primitive::Polygons) smoothNormals(mesh);
     faces += mesh.faceCount();
     if (mesh.faceCount()) scene->objects.push_back(std::move(object));
   }
