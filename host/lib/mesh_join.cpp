@@ -21,6 +21,17 @@ uint32_t mix(uint32_t h, uint32_t value) {
   return h;
 }
 
+// The last steps of MurmurHash3: every input bit reaches every output bit,
+// so that neighbouring values spread over the table.
+uint32_t finish(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}
+
 uint32_t positionHash(const Vec3& p) { return mix(mix(mix(0, bits(p.x)), bits(p.y)), bits(p.z)); }
 
 bool samePosition(const Vec3& a, const Vec3& b) {
@@ -42,7 +53,7 @@ std::vector<uint32_t> firstOfEach(size_t n, Hash hash, Same same) {
   std::vector<uint32_t> table(mask + 1, kEmpty);
   std::vector<uint32_t> first(n);
   for (size_t i = 0; i < n; ++i) {
-    size_t at = hash(i) & mask;
+    size_t at = finish(hash(i)) & mask;
     while (table[at] != kEmpty && !same(table[at], i)) at = (at + 1) & mask;
     if (table[at] == kEmpty) table[at] = static_cast<uint32_t>(i);
     first[i] = table[at];

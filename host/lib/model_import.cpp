@@ -190,6 +190,19 @@ bool pointCloud(const aiScene* model) {
   return anyVertices;
 }
 
+// Whether every face has one normal at all its corners.
+bool faceNormalsOnly(const Mesh& mesh) {
+  if (mesh.normals.size() != mesh.positions.size() || mesh.faceCount() == 0) return false;
+  for (size_t f = 0; f < mesh.faceCount(); ++f) {
+    const Vec3& n = mesh.normals[mesh.indices[mesh.faceStart[f]]];
+    for (uint32_t i = mesh.faceStart[f] + 1; i < mesh.faceStart[f + 1]; ++i) {
+      const Vec3& m = mesh.normals[mesh.indices[i]];
+      if (m.x != n.x || m.y != n.y || m.z != n.z) return false;
+    }
+  }
+  return true;
+}
+
 PointSet pointsOf(const aiMesh* source) {
   PointSet set;
   for (unsigned i = 0; i < source->mNumVertices; ++i) {
@@ -317,6 +330,13 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
     }
     // Models have z toward the viewer; ours runs away from it. Flipping z
     // keeps the picture and the winding as seen.
+    mesh.positions.reserve(source->mNumVertices);
+    mesh.normals.reserve(source->mNumVertices);
+    mesh.u.reserve(source->mNumVertices);
+    mesh.v.reserve(source->mNumVertices);
+    mesh.faceMaterial.reserve(source->mNumFaces);
+    mesh.faceStart.reserve(source->mNumFaces + 1);
+    mesh.indices.reserve(static_cast<size_t>(source->mNumFaces) * 3);
     for (unsigned i = 0; i < source->mNumVertices; ++i) {
       const aiVector3D& p = source->mVertices[i];
       Vec3 normal = {0, 0, 0};
@@ -344,8 +364,19 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
       face.assign(sourceFace.mIndices, sourceFace.mIndices + sourceFace.mNumIndices);
       mesh.addFace(face, material);
     }
+    // Normals that are the face's own at every corner (STL's) split each
+    // position into a vertex per face: the faces are shaded flat instead,
+    // from their corners, and the vertices join by position.
+    const bool faceted = mesh.primitive == Primitive::Polygons && faceNormalsOnly(mesh);
+    if (faceted) mesh.normals.clear();
     joinVertices(mesh);
     if (mesh.normals.empty() && mesh.primitive == Primitive::Polygons) smoothNormals(mesh);
+    if (faceted) {
+      Material flat = scene->materials[material];
+      flat.shading = Shading::Flat;
+      const uint32_t flatMaterial = scene->addMaterial(std::move(flat));
+      for (uint32_t& m : mesh.faceMaterial) m = flatMaterial;
+    }
     faces += mesh.faceCount();
     if (mesh.faceCount()) scene->objects.push_back(std::move(object));
   }
