@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "driver/codes.h"
+#include "host/lib/texture_repeat.h"
 
 namespace zhost {
 
@@ -279,8 +280,8 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
 void Frame::submit(VertexRecord* const* corners, int count, const Material& material,
                    Primitive primitive, Shading shading, int32_t light, bool back) {
   const bool screenDoor = material.record.opacity < 255;
-  const int slot = primitiveSlot(primitive, shading,
-                                 material.textured && primitive == Primitive::Polygons, screenDoor);
+  const bool textured = material.textured && primitive == Primitive::Polygons;
+  const int slot = primitiveSlot(primitive, shading, textured, screenDoor);
   ++counts_.primitives;
   if (primitive == Primitive::Polygons) counts_.triangles += count - 2;
   if (!drawing_) return;
@@ -292,6 +293,20 @@ void Frame::submit(VertexRecord* const* corners, int count, const Material& mate
   PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(polygonStorage_.data());
   // The driver reads materials and never writes them.
   polygon->material = const_cast<MaterialRecord*>(&material.record);
+  if (textured && (material.record.renderFlags & kRenderPerspective)) {
+    // On copies: neighbouring faces share their corners.
+    repeated_.clear();
+    repeatedCorners_.clear();
+    for (int i = 0; i < count; ++i) repeated_.push_back(*corners[i]);
+    if (moveToFirstRepeat(repeated_.data(), count)) {
+      for (VertexRecord& v : repeated_) repeatedCorners_.push_back(&v);
+      corners = repeatedCorners_.data();
+    } else {
+      linearRecord_ = material.record;
+      linearRecord_.renderFlags &= static_cast<uint8_t>(~kRenderPerspective);
+      polygon->material = &linearRecord_;
+    }
+  }
   polygon->light = light;
   polygon->vertexCount = static_cast<uint8_t>(count);
   std::copy(corners, corners + count, polygonVertices(polygon));

@@ -88,6 +88,12 @@ class Frame {
   std::vector<VertexRecord> clipped_;
   std::vector<VertexRecord*> clippedCorners_;
   std::vector<uint32_t> polygonStorage_;
+  // A perspective-textured polygon's own corners, its texture coordinates
+  // moved into the perspective handlers' range; and its material drawn
+  // linearly when they do not fit.
+  std::vector<VertexRecord> repeated_;
+  std::vector<VertexRecord*> repeatedCorners_;
+  MaterialRecord linearRecord_{};
 };
 
 // The drawing operation for a material and primitive: its relative slot in
