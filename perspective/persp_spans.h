@@ -293,15 +293,34 @@ inline void linearSpan(SpanParameterBlock* b) {
   b->VAccum = v;
 }
 
-// The exact path, with its accumulators in two SSE2 registers, leaving the
-// general registers to the table pointers, the lookup offset and the row:
-// uv = (u, v), and dens = (Denominator, DenominatorStep, DenominatorStep2,
-// 0), whose one subtraction of itself shifted by a lane steps the
-// denominator and its step together (doubling all three renormalises them).
+// Exact spans of this many pixels or more step their denominators in lanes.
+constexpr int32_t kLaneSpan = 8;
+
+// The exact path. The accumulators are in one SSE2 register, uv = (u, v);
+// the general registers hold the table pointers, the lookup offset and the
+// row. Spans shorter than kLaneSpan step the denominator pixel by pixel in
+// dens = (Denominator, DenominatorStep, DenominatorStep2, 0), whose one
+// subtraction of itself shifted by a lane steps the denominator and its step
+// together (doubling all three renormalises them).
+//
+// Longer spans run four pixels a turn with the denominators that the turn's
+// four pixels leave, D(t + 1 + j) for j = 0 to 3, in the lanes of dl, and
+// their steps S(t + 1 + j) in sl. Without a renormalisation D and S are
+// polynomials in t modulo 2^32:
+//   D(t + 1 + j) = D(t) - (j + 1) S(t) + j (j + 1) / 2 S2,
+//   S(t + 1 + j) = S(t) - (j + 1) S2,
+// so a turn moves the lanes on by dl += 6 S2 - 4 sl, sl -= 4 S2 with the
+// same bits as four single steps. The lanes' top nine bits index
+// lookupOffsets for the turn's offsets. A renormalisation doubles D, S and
+// S2, and so every later value of both exactly: in a turn where a lane has
+// lost bit 31, each pixel reads its lane shifted left by the turn's
+// renormalisations so far and renormalises as a single step would, and the
+// lanes and S2 are doubled as many times at the turn's end.
 template <class F, bool RightToLeft, bool VFalls, bool UFalls, bool ClampLight>
 inline void exactSpan(SpanParameterBlock* b) {
   // Spans seeded from the A column table read their noise by column.
   constexpr bool kPeriodicNoise = F::kNoise && kNoiseFromColumnA<F, true, RightToLeft>;
+  constexpr int32_t direction = RightToLeft ? -1 : 1;
 
   const int32_t n = b->SpanLength;
   const uint8_t* const texels = b->TexelBase;
@@ -315,20 +334,20 @@ inline void exactSpan(SpanParameterBlock* b) {
   const uint32_t lightStep = static_cast<uint32_t>(b->ParamStep);
   uint32_t depth = b->DepthValue;
   const uint32_t depthStep = static_cast<uint32_t>(b->DepthStep);
-  const uint32_t u = b->UAccum, v = b->VAccum;
   const auto px = perspPixels<F, RightToLeft, ClampLight>(b, shade, opacity, lightStep, depthStep);
-  __m128i uv = _mm_setr_epi32(static_cast<int32_t>(u), static_cast<int32_t>(v), 0, 0);
-  __m128i dens = _mm_setr_epi32(static_cast<int32_t>(b->Denominator),
-                                static_cast<int32_t>(b->DenominatorStep),
-                                static_cast<int32_t>(b->DenominatorStep2), 0);
-  // Texel index u' + 128 v' from the words (u', v') = (u >> 25, v >> 25).
+  __m128i uv = _mm_setr_epi32(static_cast<int32_t>(b->UAccum), static_cast<int32_t>(b->VAccum), 0,
+                              0);
+  // Texel index u' + 128 v' of (u', v') = (u >> 25, v >> 25): the top words
+  // of u and v side by side, each times 128 keeping the product's top word
+  // (a shift right by 9), then weighted and summed.
+  const __m128i topWordShift = _mm_setr_epi16(128, 128, 0, 0, 0, 0, 0, 0);
   const __m128i indexWeights = _mm_setr_epi16(1, 128, 0, 0, 0, 0, 0, 0);
   const __m128i columnJitter = _mm_setr_epi32(0xAA << 16, 0, 0, 0);
   // A falling coordinate reads the negated table and adds too.
-  const uint32_t* uExp =
-      (UFalls ? driverState.negatedExpTable : driverState.ExpTable) + b->UExpPointer;
-  const uint32_t* vExp =
-      (VFalls ? driverState.negatedExpTable : driverState.ExpTable) + b->VExpPointer;
+  const uint32_t* const uBase = UFalls ? driverState.negatedExpTable : driverState.ExpTable;
+  const uint32_t* const vBase = VFalls ? driverState.negatedExpTable : driverState.ExpTable;
+  const uint32_t* uExp = uBase + b->UExpPointer;
+  const uint32_t* vExp = vBase + b->VExpPointer;
   const int32_t* const lookupOffsets = driverState.lookupOffsets;
   int32_t offset = lookupOffsets[b->Denominator >> 23];
   // The noise byte of pixel i by i & 7 where it repeats every 8 pixels.
@@ -339,7 +358,21 @@ inline void exactSpan(SpanParameterBlock* b) {
     }
   }
 
-  auto pixel = [&](int32_t i) __attribute__((always_inline)) {
+  // The accumulators' step with the current offset.
+  auto stepAccumulators = [&]() __attribute__((always_inline)) {
+    const __m128i duv = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(uExp[offset])),
+                                           _mm_cvtsi32_si128(static_cast<int32_t>(vExp[offset])));
+    uv = _mm_add_epi32(uv, duv);
+  };
+  // Both pointers an octave down, kept inside the table.
+  auto octaveDown = [&]() __attribute__((always_inline)) {
+    const int32_t uDown = static_cast<int32_t>(uExp - uBase) - 256;
+    const int32_t vDown = static_cast<int32_t>(vExp - vBase) - 256;
+    uExp = uBase + (uDown < kLowestExpPosition ? kLowestExpPosition : uDown);
+    vExp = vBase + (vDown < kLowestExpPosition ? kLowestExpPosition : vDown);
+  };
+  // The pixel's noise, texel and pixel stage.
+  auto fetchAndDraw = [&](int32_t i) __attribute__((always_inline)) {
     uint32_t d = 0;
     if constexpr (kPeriodicNoise) {
       d = periodByIndex[static_cast<uint32_t>(i) & 7u];
@@ -347,26 +380,6 @@ inline void exactSpan(SpanParameterBlock* b) {
       d = s & 0xFFu;
       s ^= s >> 6;
     }
-    const __m128i duv = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(uExp[offset])),
-                                           _mm_cvtsi32_si128(static_cast<int32_t>(vExp[offset])));
-    uv = _mm_add_epi32(uv, duv);
-    dens = _mm_sub_epi32(dens, _mm_srli_si128(dens, 4));
-    uint32_t top = static_cast<uint32_t>(_mm_cvtsi128_si32(dens));
-    if (!(top & kNormalised)) {
-      // One octave down; a denominator still below half counts as log -1
-      // (offset 0) and renormalises again on the next pixel. The table is
-      // read again here rather than held in a register, and the positions
-      // are taken back from the pointers.
-      dens = _mm_slli_epi32(dens, 1);
-      top <<= 1;
-      const uint32_t* const uBase = UFalls ? driverState.negatedExpTable : driverState.ExpTable;
-      const uint32_t* const vBase = VFalls ? driverState.negatedExpTable : driverState.ExpTable;
-      const int32_t uDown = static_cast<int32_t>(uExp - uBase) - 256;
-      const int32_t vDown = static_cast<int32_t>(vExp - vBase) - 256;
-      uExp = uBase + (uDown < kLowestExpPosition ? kLowestExpPosition : uDown);
-      vExp = vBase + (vDown < kLowestExpPosition ? kLowestExpPosition : vDown);
-    }
-    offset = lookupOffsets[top >> 23];
     // Jittered: ((u >> 16) + (d ^ 0xAA)) >> 9 & 127 is the top seven bits
     // of u + ((d ^ 0xAA) << 16), and likewise for v with d.
     __m128i sampled = uv;
@@ -375,27 +388,104 @@ inline void exactSpan(SpanParameterBlock* b) {
           _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(d << 16)), 0);
       sampled = _mm_add_epi32(uv, _mm_xor_si128(noiseLanes, columnJitter));
     }
-    const __m128i columnRow = _mm_srli_epi32(sampled, 25);
-    const uint32_t texel = texels[_mm_cvtsi128_si32(
-        _mm_madd_epi16(_mm_packs_epi32(columnRow, columnRow), indexWeights))];
+    const __m128i columnRow =
+        _mm_mulhi_epu16(_mm_shufflelo_epi16(sampled, _MM_SHUFFLE(3, 3, 3, 1)), topWordShift);
+    const uint32_t texel = texels[_mm_cvtsi128_si32(_mm_madd_epi16(columnRow, indexWeights))];
     px.draw(i, texel, d, light, depth);
   };
-  // Two pixels a turn; i counts down to 0 or up to 0.
-  if constexpr (RightToLeft) {
-    int32_t i = n - 1;
-    for (; i >= 1; i -= 2) {
-      pixel(i);
-      pixel(i - 1);
+
+  int32_t i = RightToLeft ? n - 1 : -n;  // the next pixel
+  int32_t left = n;
+  uint32_t denominator = b->Denominator;
+  uint32_t denominatorStep = b->DenominatorStep;
+  uint32_t step2 = b->DenominatorStep2;
+  if (n >= kLaneSpan) {
+    const uint32_t d0 = denominator, s0 = denominatorStep;
+    __m128i dl = _mm_setr_epi32(static_cast<int32_t>(d0 - s0),
+                                static_cast<int32_t>(d0 - 2 * s0 + step2),
+                                static_cast<int32_t>(d0 - 3 * s0 + 3 * step2),
+                                static_cast<int32_t>(d0 - 4 * s0 + 6 * step2));
+    __m128i sl = _mm_setr_epi32(
+        static_cast<int32_t>(s0 - step2), static_cast<int32_t>(s0 - 2 * step2),
+        static_cast<int32_t>(s0 - 3 * step2), static_cast<int32_t>(s0 - 4 * step2));
+    __m128i step2Times4 = _mm_set1_epi32(static_cast<int32_t>(4 * step2));
+    __m128i step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
+    // The turn's lookupOffsets entries are addressed from the u table
+    // pointer, the distance between the two added in the lanes, so that the
+    // table needs no register of its own.
+    auto lookupDistance = [&] {
+      return _mm_set1_epi32(static_cast<int32_t>(
+          (reinterpret_cast<uintptr_t>(lookupOffsets) - reinterpret_cast<uintptr_t>(uExp)) / 4));
+    };
+    __m128i distance = lookupDistance();
+    for (int32_t turns = n >> 2;;) {
+      alignas(16) uint32_t entries[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(entries),
+                      _mm_add_epi32(_mm_srli_epi32(dl, 23), distance));
+      if (_mm_movemask_ps(_mm_castsi128_ps(dl)) == 0xF) {
+        for (int k = 0; k < 4; ++k) {
+          stepAccumulators();
+          offset = *reinterpret_cast<const int32_t*>(reinterpret_cast<uintptr_t>(uExp) +
+                                                     4 * entries[k]);
+          fetchAndDraw(i);
+          i += direction;
+        }
+      } else {
+        alignas(16) uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), dl);
+        uint32_t doublings = 0;  // at most k before lane k
+        for (int k = 0; k < 4; ++k) {
+          stepAccumulators();
+          uint32_t top = lanes[k] << doublings;
+          if (!(top & kNormalised)) {
+            // A denominator still below half counts as log -1 (offset 0)
+            // and renormalises again on the next pixel.
+            ++doublings;
+            top <<= 1;
+            octaveDown();
+          }
+          offset = lookupOffsets[top >> 23];
+          fetchAndDraw(i);
+          i += direction;
+        }
+        const __m128i count = _mm_cvtsi32_si128(static_cast<int32_t>(doublings));
+        dl = _mm_sll_epi32(dl, count);
+        sl = _mm_sll_epi32(sl, count);
+        step2 <<= doublings;
+        step2Times4 = _mm_set1_epi32(static_cast<int32_t>(4 * step2));
+        step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
+        distance = lookupDistance();
+      }
+      if (--turns == 0) break;
+      dl = _mm_add_epi32(_mm_sub_epi32(dl, _mm_slli_epi32(sl, 2)), step2Times6);
+      sl = _mm_sub_epi32(sl, step2Times4);
     }
-    if (i == 0) pixel(0);
-  } else {
-    int32_t i = -n;
-    for (; i <= -2; i += 2) {
-      pixel(i);
-      pixel(i + 1);
-    }
-    if (i != 0) pixel(i);
+    left = n & 3;
+    // The last turn's fourth lane is the denominator the next pixel steps.
+    denominator = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(dl, 3)));
+    denominatorStep = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(sl, 3)));
   }
+  __m128i dens = _mm_setr_epi32(static_cast<int32_t>(denominator),
+                                static_cast<int32_t>(denominatorStep),
+                                static_cast<int32_t>(step2), 0);
+  // One pixel with the denominator stepped on its own.
+  auto pixel = [&](int32_t k) __attribute__((always_inline)) {
+    stepAccumulators();
+    dens = _mm_sub_epi32(dens, _mm_srli_si128(dens, 4));
+    uint32_t top = static_cast<uint32_t>(_mm_cvtsi128_si32(dens));
+    if (!(top & kNormalised)) {
+      dens = _mm_slli_epi32(dens, 1);
+      top <<= 1;
+      octaveDown();
+    }
+    offset = lookupOffsets[top >> 23];
+    fetchAndDraw(k);
+  };
+  for (; left >= 2; left -= 2, i += 2 * direction) {
+    pixel(i);
+    pixel(i + direction);
+  }
+  if (left != 0) pixel(i);
   b->UAccum = static_cast<uint32_t>(_mm_cvtsi128_si32(uv));
   b->VAccum = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(uv, 4)));
 }

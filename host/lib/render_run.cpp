@@ -157,7 +157,9 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   raster.setClearColour(scene.clear);
   Frame frame(device, raster);
   frame.setLighting(scene.lighting);
-  frame.setSettings(options.draw);
+  DrawSettings settings = options.draw;
+  settings.depthBuffered = options.device.depthBuffer;
+  frame.setSettings(settings);
 
   View view = options.view;
   view.parallel = options.parallel;
