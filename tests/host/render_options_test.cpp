@@ -182,6 +182,8 @@ TEST(RenderOptions, OptionsThatContradictOrDoNothingTogetherAreRefused) {
       {{"--gallery", "g.png", "--background", "#000000"}, "--gallery", "--background"},
       {{"--gallery", "g.png", "--texture-dir", "."}, "--gallery", "--texture-dir"},
       {{"--gallery", "g.png", "--shading", "flat"}, "--gallery", "--shading"},
+      {{"--gallery", "g.png", "--zoom", "2"}, "--gallery", "--zoom"},
+      {{"--gallery", "g.png", "--texture", "t.png"}, "--gallery", "--texture"},
       {{"-q", "--verbose"}, "-q", "--verbose"},
   };
   for (const auto& c : cases) {
