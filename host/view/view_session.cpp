@@ -1,0 +1,61 @@
+#include "host/view/view_session.h"
+
+#include "host/lib/machine.h"
+#include "host/lib/render_run.h"
+
+namespace zview {
+
+namespace {
+
+std::unique_ptr<Session> fail(SessionError* error, int status, std::string message) {
+  error->status = status;
+  error->message = std::move(message);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Session> openSession(const zhost::RenderOptions& options,
+                                     const std::string& driverPath, int width, int height,
+                                     SessionError* error) {
+  zhost::setUpMachine(options.machine);
+  auto session = std::make_unique<Session>();
+  std::string why;
+  if (!zhost::loadScene(options, &session->scene, &why)) return fail(error, 2, why);
+  if (!session->device.open(driverPath, options.device, &why)) return fail(error, 1, why);
+  if (!zhost::prepareScene(session->device, session->scene, options.materials, &why))
+    return fail(error, 1, why);
+  if (!resizeSession(*session, options, width, height, error)) return nullptr;
+  return session;
+}
+
+bool resizeSession(Session& session, const zhost::RenderOptions& options, int width, int height,
+                   SessionError* error) {
+  session.frame.reset();
+  session.raster.reset();
+  session.window.reset();
+  session.window = std::make_unique<zhost::Window>(width, height);
+  session.raster = std::make_unique<zhost::Raster>(session.device, width, height);
+  if (!session.window->ok() || !session.raster->ok()) {
+    error->status = 1;
+    error->message = "the driver could not create a " + std::to_string(width) + " x " +
+                     std::to_string(height) + " raster";
+    return false;
+  }
+  session.raster->setClearColour(session.scene.clear);
+  session.frame = std::make_unique<zhost::Frame>(session.device, *session.raster);
+  session.frame->setLighting(session.scene.lighting);
+  session.frame->setSettings(options.draw);
+  return true;
+}
+
+bool drawFrame(Session& session, const zhost::Camera& camera) {
+  zhost::Frame& frame = *session.frame;
+  frame.resetCounts();
+  frame.setCamera(camera);
+  frame.begin();
+  zhost::drawScene(frame, session.scene);
+  return frame.show(*session.window);
+}
+
+}  // namespace zview

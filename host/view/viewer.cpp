@@ -1,0 +1,391 @@
+#include "host/view/viewer.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "host/view/sdl_window.h"
+#include "host/view/view_camera.h"
+#include "host/view/view_keys.h"
+#include "host/view/view_script.h"
+#include "host/view/view_session.h"
+#include "platform/winsim.h"
+
+namespace zview {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+constexpr float kSpinDegreesPerSecond = 40.0f;
+constexpr double kTitleSeconds = 0.25;  // the title's figures, at most this often
+
+class Viewer {
+ public:
+  Viewer(const ViewOptions& options, std::string driverPath, std::FILE* out, std::FILE* err)
+      : options_(options), live_(options.render), driver_(std::move(driverPath)), out_(out),
+        err_(err) {}
+
+  int run();
+
+ private:
+  bool fail(int status, const std::string& message) {
+    std::fprintf(err_, "zadi-view: %s\n", message.c_str());
+    status_ = status;
+    return false;
+  }
+  bool reopen(const zhost::RenderOptions& previous);
+  bool frame();     // draw and show one frame
+  bool show();      // the simulated window's pixels into the SDL window
+  void handle(const SDL_Event& e);
+  bool pump();      // every queued event, then a frame if one is due
+  void updateTitle(bool now);
+  bool save(const std::string& path);
+  std::string nextShotPath();
+  int runScript();
+  int runInteractive();
+  int runBenchmark();
+
+  const ViewOptions& options_;
+  zhost::RenderOptions live_;  // the options as the keys have changed them
+  std::string driver_;
+  std::FILE* out_;
+  std::FILE* err_;
+  int status_ = 0;
+  bool quit_ = false;
+
+  std::unique_ptr<Session> session_;
+  SdlWindow sdl_;
+  ViewState view_;
+  bool dirty_ = true;  // a frame is due
+  bool help_ = false;
+  int lastX_ = 0, lastY_ = 0;
+
+  // Frames and drawing time since the title last changed.
+  int titleFrames_ = 0;
+  double titleSeconds_ = 0;
+  double shownRate_ = 0;
+  Clock::time_point titleTime_ = Clock::now();
+  int shots_ = 0;
+};
+
+bool Viewer::reopen(const zhost::RenderOptions& previous) {
+  int width = session_->window->width(), height = session_->window->height();
+  session_.reset();
+  const int left = winsimLiveObjects(nullptr);
+  if (left != 0) {
+    return fail(1, std::to_string(left) + " simulated objects were left after the device closed");
+  }
+  SessionError error;
+  session_ = openSession(live_, driver_, width, height, &error);
+  if (session_) return true;
+  std::fprintf(err_, "zadi-view: %s; the settings before it are kept\n", error.message.c_str());
+  live_ = previous;
+  session_ = openSession(live_, driver_, width, height, &error);
+  return session_ ? true : fail(error.status, error.message);
+}
+
+bool Viewer::show() {
+  const zhost::Window& window = *session_->window;
+  int width = 0, height = 0;
+  const uint32_t* pixels = winsimWindowPixels(window.handle(), &width, &height);
+  Overlay overlay;
+  if (help_) overlay.lines = keyHelp();
+  if (!sdl_.present(pixels, width, height, &overlay)) {
+    return fail(1, std::string("could not show the frame in the window (") + SDL_GetError() + ")");
+  }
+  return true;
+}
+
+bool Viewer::frame() {
+  const auto start = Clock::now();
+  const zhost::Camera camera = viewCamera(session_->scene.camera, view_,
+                                          session_->raster->width(), session_->raster->height());
+  if (!drawFrame(*session_, camera))
+    return fail(1, "rasterShow could not copy the raster into the window");
+  if (!show()) return false;
+  titleSeconds_ += secondsSince(start);
+  ++titleFrames_;
+  dirty_ = false;
+  updateTitle(false);
+  return true;
+}
+
+void Viewer::updateTitle(bool now) {
+  if (!now && secondsSince(titleTime_) < kTitleSeconds) return;
+  if (titleFrames_ > 0 && titleSeconds_ > 0) shownRate_ = titleFrames_ / titleSeconds_;
+  titleFrames_ = 0;
+  titleSeconds_ = 0;
+  titleTime_ = Clock::now();
+  const zhost::FrameCounts& counts = session_->frame->counts();
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "zadi-view: %s, output mode %d (%s), %.0f frames/s, %lld triangles, %d pixels a "
+                "frame; %s",
+                session_->device.name().c_str(), session_->device.outputMode(),
+                zhost::Device::outputModeName(session_->device.outputMode()), shownRate_,
+                static_cast<long long>(counts.triangles),
+                session_->raster->width() * session_->raster->height(),
+                settingsSummary(live_).c_str());
+  sdl_.setTitle(text);
+}
+
+std::string Viewer::nextShotPath() {
+  std::error_code ignored;
+  for (;;) {
+    const std::string path = "zadi-view-" + std::to_string(++shots_) + ".png";
+    if (!std::filesystem::exists(path, ignored)) return path;
+  }
+}
+
+bool Viewer::save(const std::string& path) {
+  if (dirty_ && !frame()) return false;
+  if (!sdl_.save(path)) return fail(1, "could not write " + path);
+  std::fprintf(out_, "wrote %s\n", path.c_str());
+  std::fflush(out_);
+  return true;
+}
+
+void Viewer::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        int width = 0, height = 0;
+        sdl_.size(&width, &height);
+        if (width > 0 && height > 0 &&
+            (width != session_->raster->width() || height != session_->raster->height())) {
+          SessionError error;
+          if (!resizeSession(*session_, live_, width, height, &error)) {
+            fail(error.status, error.message);
+            quit_ = true;
+          }
+        }
+        dirty_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        dirty_ = true;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      lastX_ = e.button.x;
+      lastY_ = e.button.y;
+      break;
+    case SDL_MOUSEMOTION: {
+      const int dx = e.motion.x - lastX_, dy = e.motion.y - lastY_;
+      lastX_ = e.motion.x;
+      lastY_ = e.motion.y;
+      if (e.motion.state & SDL_BUTTON_LMASK) {
+        view_.azimuth += static_cast<float>(dx) * kDegreesPerPixel;
+        view_.elevation += static_cast<float>(dy) * kDegreesPerPixel;
+      } else if (e.motion.state & SDL_BUTTON_RMASK) {
+        view_.zoom *= std::pow(kZoomPerPixel, static_cast<float>(-dy));
+      } else if (e.motion.state & SDL_BUTTON_MMASK) {
+        view_.panX -= static_cast<float>(dx) / static_cast<float>(session_->raster->width());
+        view_.panY += static_cast<float>(dy) / static_cast<float>(session_->raster->height());
+      } else {
+        break;
+      }
+      clampView(&view_);
+      dirty_ = true;
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      view_.zoom *= std::pow(kZoomPerNotch, static_cast<float>(notches));
+      clampView(&view_);
+      dirty_ = true;
+      break;
+    }
+    case SDL_KEYDOWN: {
+      const zhost::RenderOptions previous = live_;
+      switch (applyKey(e.key.keysym.sym, static_cast<SDL_Keymod>(e.key.keysym.mod), &live_,
+                       &view_)) {
+        case KeyEffect::None:
+          break;
+        case KeyEffect::Redraw:
+          session_->frame->setSettings(live_.draw);
+          dirty_ = true;
+          break;
+        case KeyEffect::Reopen:
+          if (!reopen(previous)) quit_ = true;
+          dirty_ = true;
+          break;
+        case KeyEffect::Save:
+          if (!save(nextShotPath())) quit_ = true;
+          break;
+        case KeyEffect::Help:
+          help_ = !help_;
+          dirty_ = true;
+          break;
+        case KeyEffect::Quit:
+          quit_ = true;
+          break;
+      }
+      updateTitle(true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool Viewer::pump() {
+  SDL_Event e;
+  while (!quit_ && SDL_PollEvent(&e)) handle(e);
+  if (!quit_ && dirty_ && !frame()) quit_ = true;
+  return !quit_;
+}
+
+int Viewer::runScript() {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (!readScript(options_.script, &steps, &error)) {
+    fail(2, error);
+    return status_;
+  }
+  const Uint32 id = SDL_GetWindowID(sdl_.window());
+  for (const ScriptStep& step : steps) {
+    if (!pump()) return status_;
+    int width = 0, height = 0;
+    sdl_.size(&width, &height);
+    switch (step.kind) {
+      case ScriptStep::Kind::Resize:
+        SDL_SetWindowSize(sdl_.window(), step.a, step.b);
+        break;
+      case ScriptStep::Kind::Save:
+        if (!save(step.path)) return status_;
+        break;
+      case ScriptStep::Kind::Wait:
+        SDL_Delay(static_cast<Uint32>(step.a));
+        break;
+      default:
+        for (SDL_Event e : scriptEvents(step, id, width, height)) {
+          if (SDL_PushEvent(&e) < 0) {
+            fail(1, std::string("SDL refused an event (") + SDL_GetError() + ")");
+            return status_;
+          }
+        }
+        break;
+    }
+  }
+  pump();
+  return status_;
+}
+
+int Viewer::runInteractive() {
+  auto last = Clock::now();
+  while (!quit_) {
+    SDL_Event e;
+    // Idle until something happens, unless the scene turns by itself.
+    if (!dirty_ && !options_.spin) {
+      if (!SDL_WaitEvent(&e)) return fail(1, SDL_GetError()), status_;
+      handle(e);
+    }
+    if (options_.spin) {
+      view_.azimuth = std::fmod(view_.azimuth + kSpinDegreesPerSecond *
+                                                    static_cast<float>(secondsSince(last)),
+                                360.0f);
+      dirty_ = true;
+    }
+    last = Clock::now();
+    pump();
+  }
+  return status_;
+}
+
+int Viewer::runBenchmark() {
+  const int frames = options_.benchmark;
+  // Each frame twice, alternately: drawn and shown through the window, and
+  // drawn as zadi-render draws it, so that both see the same conditions.
+  double shown = 0, drawn = 0;
+  for (int f = -1; f < frames && !quit_; ++f) {  // frame -1 warms up
+    view_.azimuth = 360.0f * static_cast<float>(f < 0 ? 0 : f) / static_cast<float>(frames);
+    const zhost::Camera camera = viewCamera(session_->scene.camera, view_,
+                                            session_->raster->width(),
+                                            session_->raster->height());
+    auto start = Clock::now();
+    if (!drawFrame(*session_, camera))
+      return fail(1, "rasterShow could not copy the raster into the window"), status_;
+    const double alone = secondsSince(start);
+    start = Clock::now();
+    if (!drawFrame(*session_, camera) || !show()) return status_ ? status_ : 1;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) quit_ = true;
+    }
+    const double whole = secondsSince(start);
+    if (f >= 0) {
+      drawn += alone;
+      shown += whole;
+    }
+  }
+  updateTitle(true);
+  const zhost::FrameCounts& counts = session_->frame->counts();
+  const int width = session_->raster->width(), height = session_->raster->height();
+  std::fprintf(out_, "device \"%s\", output mode %d (%s), %d x %d, SDL video driver %s\n",
+               session_->device.name().c_str(), session_->device.outputMode(),
+               zhost::Device::outputModeName(session_->device.outputMode()), width, height,
+               SDL_GetCurrentVideoDriver());
+  std::fprintf(out_, "%lld triangles in the last frame\n",
+               static_cast<long long>(counts.triangles));
+  const double withRate = shown > 0 ? frames / shown : 0;
+  const double withoutRate = drawn > 0 ? frames / drawn : 0;
+  std::fprintf(out_, "shown in the window: %d frames in %.3f s, %.1f frames/s\n", frames, shown,
+               withRate);
+  std::fprintf(out_, "without showing (zadi-render's path): %d frames in %.3f s, %.1f frames/s\n",
+               frames, drawn, withoutRate);
+  std::fprintf(out_, "ratio %.3f: showing costs %.1f%% of a frame\n",
+               withoutRate > 0 ? withRate / withoutRate : 0,
+               shown > 0 ? 100.0 * (shown - drawn) / shown : 0);
+  return status_;
+}
+
+int Viewer::run() {
+  SessionError error;
+  const int width = options_.render.width, height = options_.render.height;
+  session_ = openSession(live_, driver_, width, height, &error);
+  if (!session_) {
+    fail(error.status, error.message);
+    return status_;
+  }
+  for (const std::string& warning : session_->scene.warnings) {
+    std::fprintf(err_, "zadi-view: warning: %s\n", warning.c_str());
+  }
+  std::string why;
+  if (!sdl_.open("zadi-view", width, height, &why)) {
+    fail(1, why);
+    return status_;
+  }
+  if (options_.benchmark > 0) return runBenchmark();
+  if (!options_.script.empty()) return runScript();
+  return runInteractive();
+}
+
+}  // namespace
+
+int runViewer(const ViewOptions& options, const std::string& driverPath, std::FILE* out,
+              std::FILE* err) {
+  int status = 0;
+  {
+    Viewer viewer(options, driverPath, out, err);
+    status = viewer.run();
+  }
+  if (status != 0) return status;
+  // With the raster destroyed and the device closed, nothing may be left.
+  const int left = winsimLiveObjects(nullptr);
+  if (left != 0) {
+    std::fprintf(err, "zadi-view: %d simulated objects were left after the device closed\n", left);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zview
