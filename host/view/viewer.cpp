@@ -41,6 +41,7 @@ class Viewer {
     return false;
   }
   bool reopen(const zhost::RenderOptions& previous);
+  void printDevice();
   bool frame();     // draw and show one frame
   bool show();      // the simulated window's pixels into the SDL window
   void handle(const SDL_Event& e);
@@ -48,7 +49,7 @@ class Viewer {
   void updateTitle(bool now);
   bool save(const std::string& path);
   std::string nextShotPath();
-  int runScript();
+  int runScript(const std::vector<ScriptStep>& steps);
   int runInteractive();
   int runBenchmark();
 
@@ -84,11 +85,21 @@ bool Viewer::reopen(const zhost::RenderOptions& previous) {
   }
   SessionError error;
   session_ = openSession(live_, driver_, width, height, &error);
-  if (session_) return true;
+  if (session_) {
+    if (live_.device.name != previous.device.name) printDevice();
+    return true;
+  }
   std::fprintf(err_, "zadi-view: %s; the settings before it are kept\n", error.message.c_str());
   live_ = previous;
   session_ = openSession(live_, driver_, width, height, &error);
   return session_ ? true : fail(error.status, error.message);
+}
+
+void Viewer::printDevice() {
+  std::fprintf(out_, "device \"%s\", output mode %d (%s), 8-bit rasters\n",
+               session_->device.name().c_str(), session_->device.outputMode(),
+               zhost::Device::outputModeName(session_->device.outputMode()));
+  std::fflush(out_);
 }
 
 bool Viewer::show() {
@@ -244,13 +255,7 @@ bool Viewer::pump() {
   return !quit_;
 }
 
-int Viewer::runScript() {
-  std::vector<ScriptStep> steps;
-  std::string error;
-  if (!readScript(options_.script, &steps, &error)) {
-    fail(2, error);
-    return status_;
-  }
+int Viewer::runScript(const std::vector<ScriptStep>& steps) {
   const Uint32 id = SDL_GetWindowID(sdl_.window());
   for (const ScriptStep& step : steps) {
     if (!pump()) return status_;
@@ -349,6 +354,13 @@ int Viewer::runBenchmark() {
 }
 
 int Viewer::run() {
+  // Bad input first: the script, then the scene.
+  std::vector<ScriptStep> steps;
+  std::string why;
+  if (!options_.script.empty() && !readScript(options_.script, &steps, &why)) {
+    fail(2, why);
+    return status_;
+  }
   SessionError error;
   const int width = options_.render.width, height = options_.render.height;
   session_ = openSession(live_, driver_, width, height, &error);
@@ -359,13 +371,13 @@ int Viewer::run() {
   for (const std::string& warning : session_->scene.warnings) {
     std::fprintf(err_, "zadi-view: warning: %s\n", warning.c_str());
   }
-  std::string why;
   if (!sdl_.open("zadi-view", width, height, &why)) {
     fail(1, why);
     return status_;
   }
   if (options_.benchmark > 0) return runBenchmark();
-  if (!options_.script.empty()) return runScript();
+  printDevice();
+  if (!options_.script.empty()) return runScript(steps);
   return runInteractive();
 }
 
