@@ -1,6 +1,8 @@
 // zadi-view: a scene turned live in a window, drawn through the driver
 // beside this program (../lib/libZADI8Z20.so) on a simulated Windows
 // machine, its window's pixels shown through SDL.
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 
@@ -19,5 +21,7 @@ int main(int argc, char** argv) {
     std::fputs(zview::viewUsage().c_str(), stdout);
     return 0;
   }
-  return zview::runViewer(options, zhost::driverBesideProgram(argv[0]), stdout, stderr);
+  const int status = zview::runViewer(options, zhost::driverBesideProgram(argv[0]), stdout, stderr);
+  SDL_Quit();
+  return status;
 }

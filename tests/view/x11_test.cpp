@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,14 +87,21 @@ TEST(ViewX11, ADragInARealWindowTurnsTheSceneAsZadiRenderDraws) {
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   const fs::path capture = scratch / "window.xwd";
+  // SDL's x11 driver leaves allocations of D-Bus and of the X libraries it
+  // loads and unloads at run time; under LeakSanitizer they are not ours to
+  // count (the dummy-driver tests count the viewer's own).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string noSystemLeaks =
+      "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
   const Outcome session = program_run::runCommand(
-      "cd '" + scratch.string() + "' && xvfb-run -a -s '-screen 0 640x480x24' '" +
+      "cd '" + scratch.string() + "' && " + noSystemLeaks + "xvfb-run -a -s '-screen 0 640x480x24' '" +
       std::string(ZADI_SOURCE_DIR) + "/tests/view/x11_drag.sh' '" + viewer.string() + "' '" +
       capture.string() + "'");
   ASSERT_EQ(session.status, 0) << session.out;
-  Picture shown, wanted;
+  Picture shown, saved, wanted;
   std::string why;
   ASSERT_TRUE(readXwd(capture, &shown, &why)) << why;
+  ASSERT_TRUE(program_run::readPng(scratch / "zadi-view-1.png", &saved));
   // 60 pixels at half a degree: frame 1 of a 12-frame orbit.
   const Outcome render = program_run::run(
       renderer, "--size 320x240 --frames 12 --out '" + (scratch / "orbit%d.png").string() + "'");
@@ -101,9 +109,12 @@ TEST(ViewX11, ADragInARealWindowTurnsTheSceneAsZadiRenderDraws) {
   ASSERT_TRUE(program_run::readPng(scratch / "orbit1.png", &wanted));
   ASSERT_EQ(shown.width, wanted.width);
   ASSERT_EQ(shown.height, wanted.height);
-  int differing = 0;
+  int differing = 0, differingSaved = 0;
   for (size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != wanted.rgb[i];
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differing, 0) << "the X window";
+  ASSERT_EQ(saved.rgb.size(), wanted.rgb.size());
+  for (size_t i = 0; i < saved.rgb.size(); ++i) differingSaved += saved.rgb[i] != wanted.rgb[i];
+  EXPECT_EQ(differingSaved, 0) << "the frame F12 saved";
   std::error_code error;
   fs::remove_all(scratch, error);
 }
