@@ -2,6 +2,7 @@
 
 #include "host/lib/machine.h"
 #include "host/lib/render_run.h"
+#include "platform/winsim.h"
 
 namespace zview {
 
@@ -33,10 +34,10 @@ bool resizeSession(Session& session, const zhost::RenderOptions& options, int wi
                    SessionError* error) {
   session.frame.reset();
   session.raster.reset();
-  session.window.reset();
-  session.window = std::make_unique<zhost::Window>(width, height);
+  for (auto& window : session.windows) window.reset();
+  for (auto& window : session.windows) window = std::make_unique<zhost::Window>(width, height);
   session.raster = std::make_unique<zhost::Raster>(session.device, width, height);
-  if (!session.window->ok() || !session.raster->ok()) {
+  if (!session.windows[0]->ok() || !session.windows[1]->ok() || !session.raster->ok()) {
     error->status = 1;
     error->message = "the driver could not create a " + std::to_string(width) + " x " +
                      std::to_string(height) + " raster";
@@ -49,13 +50,17 @@ bool resizeSession(Session& session, const zhost::RenderOptions& options, int wi
   return true;
 }
 
-bool drawFrame(Session& session, const zhost::Camera& camera) {
+bool drawFrame(Session& session, const zhost::Camera& camera, int target) {
   zhost::Frame& frame = *session.frame;
   frame.resetCounts();
   frame.setCamera(camera);
   frame.begin();
   zhost::drawScene(frame, session.scene);
-  return frame.show(*session.window);
+  return frame.show(*session.windows[target & 1]);
+}
+
+const uint32_t* windowPixels(const Session& session, int target, int* width, int* height) {
+  return winsimWindowPixels(session.windows[target & 1]->handle(), width, height);
 }
 
 }  // namespace zview

@@ -1,6 +1,8 @@
 // What the viewer draws with: the simulated machine set up, the device
-// opened, the scene loaded and prepared for it, and a simulated window with
-// a raster of its size: what zadi-render builds, kept open between frames.
+// opened, the scene loaded and prepared for it, and a raster with two
+// simulated windows of its size: what zadi-render builds, kept open between
+// frames. Frames go to the windows in turn, so that one can be read while
+// the next frame is drawn into the other.
 #ifndef ZADI_HOST_VIEW_VIEW_SESSION_H
 #define ZADI_HOST_VIEW_VIEW_SESSION_H
 
@@ -20,7 +22,7 @@ struct Session {
   // before the window, the scene's textures before their device.
   zhost::Device device;
   zhost::Scene scene;
-  std::unique_ptr<zhost::Window> window;
+  std::unique_ptr<zhost::Window> windows[2];
   std::unique_ptr<zhost::Raster> raster;
   std::unique_ptr<zhost::Frame> frame;
 };
@@ -43,8 +45,11 @@ bool resizeSession(Session& session, const zhost::RenderOptions& options, int wi
                    SessionError* error);
 
 // One frame as zadi-render draws it: camera, begin, the scene, rasterShow
-// into the simulated window. The counts are this frame's.
-bool drawFrame(Session& session, const zhost::Camera& camera);
+// into simulated window `target` (0 or 1). The counts are this frame's.
+bool drawFrame(Session& session, const zhost::Camera& camera, int target);
+
+// A simulated window's pixels (0x00RRGGBB, rows top first) and size.
+const uint32_t* windowPixels(const Session& session, int target, int* width, int* height);
 
 }  // namespace zview
 

@@ -1,11 +1,13 @@
 #include "host/view/viewer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "host/view/frame_worker.h"
 #include "host/view/sdl_window.h"
 #include "host/view/view_camera.h"
 #include "host/view/view_keys.h"
@@ -42,10 +44,15 @@ class Viewer {
   }
   bool reopen(const zhost::RenderOptions& previous);
   void printDevice();
-  bool frame();     // draw and show one frame
-  bool show();      // the simulated window's pixels into the SDL window
+  // Draws the next frame into one simulated window while the one before it
+  // goes from the other to the SDL window; flush() shows the last one.
+  bool frame();
+  bool flush();
+  bool show(int target);  // a simulated window's pixels into the SDL window
+  void sessionChanged();  // a new raster or device: nothing waits to be shown
   void handle(const SDL_Event& e);
   bool pump();      // every queued event, then a frame if one is due
+  bool idle();      // nothing more to draw now: the last frame shown
   void updateTitle(bool now);
   bool save(const std::string& path);
   std::string nextShotPath();
@@ -63,6 +70,11 @@ class Viewer {
 
   std::unique_ptr<Session> session_;
   SdlWindow sdl_;
+  FrameWorker worker_;
+  int target_ = 0;         // the simulated window the next frame goes to
+  bool unshown_ = false;   // the other one holds a frame not yet shown
+  const uint32_t* pixels_[2] = {nullptr, nullptr};  // the windows' surfaces
+  int pixelWidth_ = 0, pixelHeight_ = 0;
   ViewState view_;
   bool dirty_ = true;  // a frame is due
   bool help_ = false;
@@ -77,7 +89,7 @@ class Viewer {
 };
 
 bool Viewer::reopen(const zhost::RenderOptions& previous) {
-  int width = session_->window->width(), height = session_->window->height();
+  const int width = session_->raster->width(), height = session_->raster->height();
   session_.reset();
   const int left = winsimLiveObjects(nullptr);
   if (left != 0) {
@@ -86,13 +98,16 @@ bool Viewer::reopen(const zhost::RenderOptions& previous) {
   SessionError error;
   session_ = openSession(live_, driver_, width, height, &error);
   if (session_) {
+    sessionChanged();
     if (live_.device.name != previous.device.name) printDevice();
     return true;
   }
   std::fprintf(err_, "zadi-view: %s; the settings before it are kept\n", error.message.c_str());
   live_ = previous;
   session_ = openSession(live_, driver_, width, height, &error);
-  return session_ ? true : fail(error.status, error.message);
+  if (!session_) return fail(error.status, error.message);
+  sessionChanged();
+  return true;
 }
 
 void Viewer::printDevice() {
@@ -102,13 +117,16 @@ void Viewer::printDevice() {
   std::fflush(out_);
 }
 
-bool Viewer::show() {
-  const zhost::Window& window = *session_->window;
-  int width = 0, height = 0;
-  const uint32_t* pixels = winsimWindowPixels(window.handle(), &width, &height);
+void Viewer::sessionChanged() {
+  for (int i = 0; i < 2; ++i) pixels_[i] = windowPixels(*session_, i, &pixelWidth_, &pixelHeight_);
+  unshown_ = false;
+  dirty_ = true;
+}
+
+bool Viewer::show(int target) {
   Overlay overlay;
   if (help_) overlay.lines = keyHelp();
-  if (!sdl_.present(pixels, width, height, &overlay)) {
+  if (!sdl_.present(pixels_[target & 1], pixelWidth_, pixelHeight_, &overlay)) {
     return fail(1, std::string("could not show the frame in the window (") + SDL_GetError() + ")");
   }
   return true;
@@ -118,14 +136,26 @@ bool Viewer::frame() {
   const auto start = Clock::now();
   const zhost::Camera camera = viewCamera(session_->scene.camera, view_,
                                           session_->raster->width(), session_->raster->height());
-  if (!drawFrame(*session_, camera))
-    return fail(1, "rasterShow could not copy the raster into the window");
-  if (!show()) return false;
+  Session* session = session_.get();
+  const int target = target_;
+  worker_.start([session, camera, target] { return drawFrame(*session, camera, target); });
+  const bool shown = !unshown_ || show(target ^ 1);
+  const bool drawn = worker_.wait();
+  unshown_ = drawn;
+  target_ ^= 1;
+  if (!shown) return false;
+  if (!drawn) return fail(1, "rasterShow could not copy the raster into the window");
   titleSeconds_ += secondsSince(start);
   ++titleFrames_;
   dirty_ = false;
   updateTitle(false);
   return true;
+}
+
+bool Viewer::flush() {
+  if (!unshown_) return true;
+  unshown_ = false;
+  return show(target_ ^ 1);
 }
 
 void Viewer::updateTitle(bool now) {
@@ -157,6 +187,7 @@ std::string Viewer::nextShotPath() {
 
 bool Viewer::save(const std::string& path) {
   if (dirty_ && !frame()) return false;
+  if (!flush()) return false;
   if (!sdl_.save(path)) return fail(1, "could not write " + path);
   std::fprintf(out_, "wrote %s\n", path.c_str());
   std::fflush(out_);
@@ -178,6 +209,8 @@ void Viewer::handle(const SDL_Event& e) {
           if (!resizeSession(*session_, live_, width, height, &error)) {
             fail(error.status, error.message);
             quit_ = true;
+          } else {
+            sessionChanged();
           }
         }
         dirty_ = true;
@@ -234,7 +267,8 @@ void Viewer::handle(const SDL_Event& e) {
           break;
         case KeyEffect::Help:
           help_ = !help_;
-          dirty_ = true;
+          // The frame is the same: shown again with or without the list.
+          if (!dirty_ && !unshown_ && !show(target_ ^ 1)) quit_ = true;
           break;
         case KeyEffect::Quit:
           quit_ = true;
@@ -252,6 +286,11 @@ bool Viewer::pump() {
   SDL_Event e;
   while (!quit_ && SDL_PollEvent(&e)) handle(e);
   if (!quit_ && dirty_ && !frame()) quit_ = true;
+  return !quit_;
+}
+
+bool Viewer::idle() {
+  if (!flush()) quit_ = true;
   return !quit_;
 }
 
@@ -281,7 +320,7 @@ int Viewer::runScript(const std::vector<ScriptStep>& steps) {
         break;
     }
   }
-  pump();
+  if (pump()) idle();
   return status_;
 }
 
@@ -291,6 +330,7 @@ int Viewer::runInteractive() {
     SDL_Event e;
     // Idle until something happens, unless the scene turns by itself.
     if (!dirty_ && !options_.spin) {
+      if (!idle()) break;
       if (!SDL_WaitEvent(&e)) return fail(1, SDL_GetError()), status_;
       handle(e);
     }
@@ -308,29 +348,39 @@ int Viewer::runInteractive() {
 
 int Viewer::runBenchmark() {
   const int frames = options_.benchmark;
-  // Each frame twice, alternately: drawn and shown through the window, and
-  // drawn as zadi-render draws it, so that both see the same conditions.
+  // The orbit in blocks, each block twice in turn: drawn and shown through
+  // the window (the next frame drawn while the last is shown), and drawn as
+  // zadi-render draws it, so that both see the same conditions.
+  constexpr int kBlock = 25;
+  auto turn = [frames](int f) { return 360.0f * static_cast<float>(f) / static_cast<float>(frames); };
   double shown = 0, drawn = 0;
-  for (int f = -1; f < frames && !quit_; ++f) {  // frame -1 warms up
-    view_.azimuth = 360.0f * static_cast<float>(f < 0 ? 0 : f) / static_cast<float>(frames);
-    const zhost::Camera camera = viewCamera(session_->scene.camera, view_,
-                                            session_->raster->width(),
-                                            session_->raster->height());
+  view_.azimuth = turn(0);
+  if (!frame() || !flush()) return status_;  // warm
+  for (int first = 0; first < frames && !quit_; first += kBlock) {
+    const int last = std::min(frames, first + kBlock);
     auto start = Clock::now();
-    if (!drawFrame(*session_, camera))
-      return fail(1, "rasterShow could not copy the raster into the window"), status_;
-    const double alone = secondsSince(start);
+    for (int f = first; f < last && !quit_; ++f) {
+      view_.azimuth = turn(f);
+      if (!frame()) return status_;
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+      }
+    }
+    if (!flush()) return status_;
+    shown += secondsSince(start);
     start = Clock::now();
-    if (!drawFrame(*session_, camera) || !show()) return status_ ? status_ : 1;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) quit_ = true;
+    for (int f = first; f < last; ++f) {
+      view_.azimuth = turn(f);
+      const zhost::Camera camera = viewCamera(session_->scene.camera, view_,
+                                              session_->raster->width(),
+                                              session_->raster->height());
+      if (!drawFrame(*session_, camera, target_)) {
+        fail(1, "rasterShow could not copy the raster into the window");
+        return status_;
+      }
     }
-    const double whole = secondsSince(start);
-    if (f >= 0) {
-      drawn += alone;
-      shown += whole;
-    }
+    drawn += secondsSince(start);
   }
   updateTitle(true);
   const zhost::FrameCounts& counts = session_->frame->counts();
@@ -368,6 +418,7 @@ int Viewer::run() {
     fail(error.status, error.message);
     return status_;
   }
+  sessionChanged();
   for (const std::string& warning : session_->scene.warnings) {
     std::fprintf(err_, "zadi-view: warning: %s\n", warning.c_str());
   }
