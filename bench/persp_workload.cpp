@@ -31,22 +31,22 @@ struct Family {
 // The operation and flags that reach each family's handler under a
 // perspective camera.
 const Family kFamilies[] = {
-    {"PerspSpansUnlit", kSlotDrawTexturedFlat, false, 0x02},
-    {"PerspSpansFlatLit", kSlotDrawTexturedFlat, false, 0x03},
-    {"PerspSpansUnlitDepth", kSlotDrawTexturedFlat, true, 0x02},
-    {"PerspSpansFlatLitDepth", kSlotDrawTexturedFlat, true, 0x03},
-    {"PerspSpansSmoothLit", kSlotDrawTexturedSmooth, false, 0x03},
-    {"PerspSpansSmoothLitDepth", kSlotDrawTexturedSmooth, true, 0x03},
-    {"PerspSpansUnlitDithered", kSlotDrawTexturedFlat, false, 0x06},
-    {"PerspSpansFlatLitDithered", kSlotDrawTexturedFlat, false, 0x07},
-    {"PerspSpansUnlitDitheredDepth", kSlotDrawTexturedFlat, true, 0x06},
-    {"PerspSpansFlatLitDitheredDepth", kSlotDrawTexturedFlat, true, 0x07},
-    {"TexPerspUnlitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, 0x02},
-    {"TexPerspUnlitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, 0x02},
-    {"TexPerspFlatLitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, 0x03},
-    {"TexPerspFlatLitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, 0x03},
-    {"TexPerspSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, false, 0x03},
-    {"TexPerspSmoothLitScreenDoorDepth", kSlotDrawTexturedSmoothScreenDoor, true, 0x03},
+    {"PerspSpansUnlit", kSlotDrawTexturedFlat, false, kRenderPerspective},
+    {"PerspSpansFlatLit", kSlotDrawTexturedFlat, false, kRenderPerspective | kRenderLit},
+    {"PerspSpansUnlitDepth", kSlotDrawTexturedFlat, true, kRenderPerspective},
+    {"PerspSpansFlatLitDepth", kSlotDrawTexturedFlat, true, kRenderPerspective | kRenderLit},
+    {"PerspSpansSmoothLit", kSlotDrawTexturedSmooth, false, kRenderPerspective | kRenderLit},
+    {"PerspSpansSmoothLitDepth", kSlotDrawTexturedSmooth, true, kRenderPerspective | kRenderLit},
+    {"PerspSpansUnlitDithered", kSlotDrawTexturedFlat, false, kRenderPerspective | kRenderDithered},
+    {"PerspSpansFlatLitDithered", kSlotDrawTexturedFlat, false, kRenderPerspective | kRenderLit | kRenderDithered},
+    {"PerspSpansUnlitDitheredDepth", kSlotDrawTexturedFlat, true, kRenderPerspective | kRenderDithered},
+    {"PerspSpansFlatLitDitheredDepth", kSlotDrawTexturedFlat, true, kRenderPerspective | kRenderLit | kRenderDithered},
+    {"TexPerspUnlitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, kRenderPerspective},
+    {"TexPerspUnlitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, kRenderPerspective},
+    {"TexPerspFlatLitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, kRenderPerspective | kRenderLit},
+    {"TexPerspFlatLitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, kRenderPerspective | kRenderLit},
+    {"TexPerspSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, false, kRenderPerspective | kRenderLit},
+    {"TexPerspSmoothLitScreenDoorDepth", kSlotDrawTexturedSmoothScreenDoor, true, kRenderPerspective | kRenderLit},
 };
 
 void usage(FILE* out) {
@@ -65,14 +65,14 @@ void usage(FILE* out) {
 // The quad as a host hands it: projected corners with their camera depths,
 // the texture four times across and down.
 struct Quad {
-  std::vector<uint8_t> texels = std::vector<uint8_t>(128 * 128);
+  std::vector<uint8_t> texels = std::vector<uint8_t>(render_scene::kTexels);
   TextureRecord texture{};
   MaterialRecord material{};
   VertexRecord corners[4] = {};
-  std::vector<uint32_t> storage;
-  PolygonRecord* polygon;
+  PolygonStorage storage{4};
+  PolygonRecord* polygon = storage.record();
 
-  Quad(bool depthAcross, uint8_t renderFlags) : storage(polygonRecordSize(4) / 4 + 1, 0) {
+  Quad(bool depthAcross, uint8_t renderFlags) {
     for (size_t k = 0; k < texels.size(); ++k) {
       texels[k] = static_cast<uint8_t>(1 + (k * 2654435761u >> 24) % 250);
     }
@@ -91,7 +91,6 @@ struct Quad {
       v.cameraDepth = far ? 4.0f : 1.0f;
       v.z = far ? 0x1000000u : 0x4000000u;
     }
-    polygon = reinterpret_cast<PolygonRecord*>(storage.data());
     polygon->material = &material;
     polygon->light = 0x100000;
     polygon->vertexCount = 4;
@@ -148,7 +147,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_persp_workload: the device did not open\n");
     return 1;
   }
-  target.raster->raster.projection = 1;
+  target.raster->raster.projection = kProjectionPerspective;
   DeviceRecord* device = target.host.device();
   device->renderBegin(&target.raster->raster, 0);
   const PrimitiveFn draw =

@@ -21,6 +21,8 @@ namespace render_scene {
 
 constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
+constexpr int32_t kTextureSide = 128;  // a texture's texels are 128 x 128
+constexpr int32_t kTexels = kTextureSide * kTextureSide;
 
 // One drawing operation of the primitive tables as the benchmarks call it:
 // its slot, which table, and the material flags that choose a textured
@@ -79,7 +81,7 @@ struct Target {
     if (host.attachAndOpen("MSWindows") != 1) return;
     raster = host.createRaster(kWidth, kHeight);
     if (!raster) return;
-    raster->raster.projection = 2;  // parallel: handlerMask 5
+    raster->raster.projection = kProjectionParallel;  // handlerMask 5
     host.device()->renderBegin(&raster->raster, 0);
     PixelRect all = {0, 0, kWidth, kHeight};
     raster->raster.colourIndex = 0;
@@ -113,10 +115,10 @@ struct Target {
 
 // A texture without transparent texels, so that every pixel is written.
 struct BenchTexture {
-  std::vector<uint8_t> texels = std::vector<uint8_t>(128 * 128);
+  std::vector<uint8_t> texels = std::vector<uint8_t>(kTexels);
   TextureRecord record{};
   BenchTexture() {
-    for (int k = 0; k < 128 * 128; ++k) texels[static_cast<size_t>(k)] = static_cast<uint8_t>(1 + (k * 37 + k / 128) % 250);
+    for (int k = 0; k < kTexels; ++k) texels[static_cast<size_t>(k)] = static_cast<uint8_t>(1 + (k * 37 + k / kTextureSide) % 250);
     record.texels = texels.data();
   }
 };
@@ -137,7 +139,10 @@ inline VertexRecord vertex(int32_t x, int32_t y, int32_t light, int32_t u, int32
 struct Triangle {
   VertexRecord v[3];
   MaterialRecord material{};
-  alignas(4) uint8_t storage[polygonRecordSize(3)] = {};
+  // Inside the triangle rather than a PolygonStorage: the per-triangle
+  // figures count the host's call too, and a record at a fixed offset keeps
+  // that call as it has been measured.
+  alignas(PolygonRecord) uint8_t storage[polygonRecordSize(3)] = {};
   Triangle(VertexRecord a, VertexRecord b, VertexRecord c, TextureRecord* texture)
       : v{a, b, c} {
     material.colour = 0x140;

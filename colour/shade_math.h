@@ -1,6 +1,6 @@
 // Integer helpers of the shading and colour-word arithmetic. The formulas are
 // written for 32-bit signed values; wrapAdd, wrapSub and wrapMul
-// (render/wrap_arithmetic.h) give their wrap-around results without signed
+// (driver/wrap_arithmetic.h) give their wrap-around results without signed
 // overflow; here are the shift and a float-to-int truncation that is defined
 // for every input.
 #ifndef ZADI_COLOUR_SHADE_MATH_H
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "render/wrap_arithmetic.h"
+#include "driver/wrap_arithmetic.h"
 
 // Arithmetic shift right by 8 (floor division by 256).
 inline int32_t wrapShiftRight8(int32_t a) { return a >> 8; }

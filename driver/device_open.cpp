@@ -109,23 +109,31 @@ int32_t writeDeviceSlots(DeviceRecord* record) {
 // A failed open leaves the host no close to call, so what it built goes at
 // once: everything but the logical palette, which the device-level slots it
 // may leave behind (raster creation and show, query 4) use, and a WinG
-// library bound before it, which stays as for any device not shown through
-// WinG. Slots left in the record that reach a released table find it absent.
+// library a probe bound before it, which stays as for any device not shown
+// through WinG (a binding of this open replacing it stands in for it).
+// Slots left in the record that reach a released table find it absent.
 void releaseFailedOpen(bool winGBoundBefore) {
   FreePerspectiveTables();
   releaseRendererTables();
-  if (!winGBoundBefore) unbindWinG();
+  if (winGBoundBefore) {
+    driverState.winGBoundByOpen = 0;
+  } else {
+    unbindWinG();
+  }
 }
 
 int32_t openDevice(DeviceRecord* record, int32_t optionCount, OpenOption* options,
                    int32_t wantWinG) {
   // Whatever an earlier open left is released before DriverState forgets
-  // it; a WinG binding stays until a close in mode 3 or a new binding
-  // replaces it.
-  releaseDeviceResources(false);
+  // it, its WinG binding too; one a probe made stays until a close in mode 3
+  // or a new binding replaces it.
+  releaseDeviceResources(driverState.winGBoundByOpen != 0);
   resetForOpen(wantWinG);
   const bool winGBoundBefore = driverState.WinGLibrary != nullptr;
-  if (!openDisplay(record, optionCount, options) || !writeDeviceSlots(record)) {
+  const bool opened = openDisplay(record, optionCount, options) != 0;
+  // Mode 3 is chosen only by a binding this open made.
+  if (driverState.outputMode == kOutputWinG) driverState.winGBoundByOpen = 1;
+  if (!opened || !writeDeviceSlots(record)) {
     releaseFailedOpen(winGBoundBefore);
     return 0;
   }
@@ -151,5 +159,6 @@ int32_t deviceProbe(int32_t, int32_t, int32_t optionCount, OpenOption* options) 
   if (s.versionClass == 0) return 0;
   if (optionCount > 0) processOpenOptions(optionCount, options);
   if (!decideDepthAndMode()) return 0;
+  if (s.outputMode == kOutputWinG) s.winGBoundByOpen = 0;
   return s.rasterDepth == 8 ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 
 #include "driver/device.h"
 #include "driver/state.h"
-#include "render/primitives.h"
+#include "render/primitive_ops.h"
 
 int32_t installPrimitives(DeviceRecord* record, int32_t depthOn) {
   record->clearDepthRect = depthOn ? driverState.savedClearDepthRect : idleDepthClear;

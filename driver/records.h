@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "platform/win32_api.h"
 
@@ -348,5 +350,20 @@ inline VertexRecord** polygonVertices(PolygonRecord* polygon) {
 constexpr size_t polygonRecordSize(int count) {
   return offsetof(PolygonRecord, vertices) + sizeof(VertexRecord*) * (count > 1 ? count : 1);
 }
+
+// A host's polygon record with room for `count` vertex pointers, every byte
+// zero; it owns its block (moved, never copied), and the record stays where
+// it is for as long as the storage lives.
+class PolygonStorage {
+ public:
+  explicit PolygonStorage(int count)
+      : bytes_(new unsigned char[polygonRecordSize(count)]()),
+        record_(new (bytes_.get()) PolygonRecord()) {}
+  PolygonRecord* record() const { return record_; }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes_;
+  PolygonRecord* record_;
+};
 
 #endif

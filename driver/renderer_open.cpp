@@ -11,7 +11,7 @@
 #include "image/convert.h"
 #include "raster/raster_ops.h"
 #include "raster/read_bitmap.h"
-#include "render/primitives.h"
+#include "render/primitive_ops.h"
 #include "render/reciprocal_table.h"
 #include "render/transform.h"
 

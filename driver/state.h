@@ -47,6 +47,9 @@ struct DriverState {
   HostContext* host = nullptr;
   HMODULE WinGLibrary = nullptr;
   WinGEntryPoints wing = {};
+  // The bound library came from an open, not a probe: the next open
+  // releases it, as it releases everything else an earlier open left.
+  int32_t winGBoundByOpen = 0;
   HPALETTE paletteHandle = nullptr;
   int32_t versionClass = 0;      // 0 unsupported, 1 NT, 2 Windows 95, 3 Win32s
   int32_t outputMode = 0;        // 1 memory DIB, 2 DIB section, 3 WinG

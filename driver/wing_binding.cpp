@@ -85,4 +85,5 @@ void unbindWinG() {
   if (!s.WinGLibrary) return;
   FreeLibrary(s.WinGLibrary);
   s.WinGLibrary = nullptr;
+  s.winGBoundByOpen = 0;
 }

@@ -13,12 +13,6 @@ void pixelToColour(uint32_t value, int32_t* colour);
 int32_t shiftAddPixel(int32_t a, int32_t b);
 Image* convertImage(Image* source, Image* destination, int32_t flags);
 
-// Destination set-up shared by every image conversion: a new block of
-// `bits`-per-pixel rows (padded to 4 bytes) of the source's size, or null
-// pixels when a row has no bytes. False, with `pixels` null and the other
-// fields untouched, when the block cannot be had.
-bool setUpImageDestination(const Image* source, Image* destination, int32_t bits);
-
 // The 15- and 16-bit conversions (the destination is set up here).
 Image* convertImage15(Image* source, Image* destination);
 Image* convertImage16(Image* source, Image* destination);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/convert.h"
+#include "image/image_destination.h"
 
 namespace {
 enum class PixelFormat { Rgb555, Rgb565 };

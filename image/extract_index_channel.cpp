@@ -1,6 +1,6 @@
 // extractIndexChannel: palette indices taken straight from a colour channel,
 // the blue byte of each source colour; no matching, no gamma.
-#include "image/convert.h"
+#include "image/image_destination.h"
 #include "image/image_row.h"
 #include "image/quantise.h"
 

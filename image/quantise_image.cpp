@@ -14,7 +14,7 @@
 // sinks that take error but are never read.
 #include "colour/match.h"
 #include "driver/heap.h"
-#include "image/convert.h"
+#include "image/image_destination.h"
 #include "image/image_row.h"
 #include "image/quantise.h"
 

@@ -44,7 +44,7 @@
 
 #include "driver/state.h"
 #include "perspective/span_engine.h"
-#include "render/pass_test.h"
+#include "render/pixel_pass.h"
 #include "render/span_block.h"
 
 enum class TexelLight { None, Flat, Smooth };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/state.h"
+#include "render/light_page.h"
 #include "render/triangle_setup.h"
 
 const uint8_t BitLengthTable[256] = {
@@ -186,7 +187,7 @@ void perspTriangle(const PolygonRecord* polygon, const VertexRecord* a, const Ve
   }
 
   const uint8_t* const textureShade = driverState.textureShadeTable;
-  if (extras.flatLight) block.ShadeRow = textureShade + 256 * (polygon->light >> 16);
+  if (extras.flatLight) block.ShadeRow = flatLightPage(polygon->light);
   QuantitySteps light{};
   if (extras.smoothLight) {
     block.ShadeRow = textureShade;

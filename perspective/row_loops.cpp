@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "driver/state.h"
+#include "driver/wrap_arithmetic.h"
 #include "perspective/span_engine.h"
-#include "render/wrap_arithmetic.h"
 
 namespace {
 

@@ -27,6 +27,10 @@ WINSIM_API void winsimSetLibraryPresent(const char* name, int present);
 WINSIM_API void winsimHideExport(const char* library, const char* name);
 /* -1 or 1: the sign of biHeight that WinGRecommendDIBFormat suggests. */
 WINSIM_API void winsimSetWinGOrientation(int biHeightSign);
+/* The next GetObjectA of a bitmap answers these for bmWidth, bmHeight,
+   bmPlanes and bmBitsPixel, as a faulty display driver might; the bitmap
+   itself is unchanged. */
+WINSIM_API void winsimMisreportBitmap(int width, int height, int planes, int bitsPerPixel);
 /* The nth next call of that function fails (1 = the next call). */
 WINSIM_API void winsimFailCall(const char* function, int nth);
 /* "dc", "bitmap", "palette", "library"; NULL = all. */

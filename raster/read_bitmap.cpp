@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kHeaderBytes = 40;
 constexpr int32_t kTrueColourClass = 24;
 
-int32_t depthClass(int32_t planesTimesBits) {
+int32_t depthClass(int64_t planesTimesBits) {
   if (planesTimesBits <= 1) return 1;
   if (planesTimesBits <= 4) return 4;
   if (planesTimesBits <= 8) return 8;
@@ -74,7 +74,10 @@ int32_t readBitmap(BitmapSource* source, int32_t flags, Image* image) {
   if (GetObjectA(source->bitmap, sizeof bitmap, &bitmap) == 0) return 0;
   const int32_t width = bitmap.bmWidth;
   const int32_t height = bitmap.bmHeight;
-  const int32_t depth = depthClass(int32_t{bitmap.bmPlanes} * bitmap.bmBitsPixel);
+  // GDI's answer is not taken on trust: there is nothing to read without a
+  // positive size, and planes x bits may not fit in 32 bits.
+  if (width <= 0 || height <= 0) return 0;
+  const int32_t depth = depthClass(int64_t{bitmap.bmPlanes} * int64_t{bitmap.bmBitsPixel});
   if (depth == kTrueColourClass) flags |= kImportBlueFirst;
   if (hasTextureLayout(depth, width, height)) flags &= ~kImportScale;
 

@@ -1,7 +1,7 @@
 #include "raster/show_stretch.h"
 
 #include "driver/state.h"
-#include "render/wrap_arithmetic.h"
+#include "driver/wrap_arithmetic.h"
 
 namespace {
 // scale x value / base in 64 bits, then the low 32 bits: the 32-bit result

@@ -1,15 +1,15 @@
 // Fixed-point helpers shared by triangle setup and the handlers.
 //
 // Screen x, edge x and slopes are signed 16.16. The arithmetic wraps where the
-// hardware's did (render/wrap_arithmetic.h).
+// hardware's did (driver/wrap_arithmetic.h).
 #ifndef ZADI_RENDER_FIXED_POINT_H
 #define ZADI_RENDER_FIXED_POINT_H
 
 #include <cstdint>
 
 #include "driver/state.h"
+#include "driver/wrap_arithmetic.h"
 #include "render/reciprocal_table.h"
-#include "render/wrap_arithmetic.h"
 
 // Integer part of a 16.16 value (the floor: an arithmetic shift).
 inline int32_t integerPart(int32_t v) { return v >> 16; }

@@ -2,7 +2,7 @@
 #include "render/lines.h"
 
 #include "driver/state.h"
-#include "render/primitive_ops.h"
+#include "render/primitives.h"
 #include "render/shade_lookup.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // raster: such a point is not plotted, as the line rasteriser plots no pixel
 // there either.
 #include "driver/state.h"
-#include "render/primitive_ops.h"
+#include "render/primitives.h"
 #include "render/shade_lookup.h"
 
 namespace {

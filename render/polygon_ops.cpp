@@ -2,7 +2,7 @@
 // to the handler their material chooses.
 #include "driver/state.h"
 #include "render/polygon_fan.h"
-#include "render/primitive_ops.h"
+#include "render/primitives.h"
 #include "render/rasterise.h"
 #include "render/triangle_handlers.h"
 

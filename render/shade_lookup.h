@@ -15,9 +15,14 @@ inline int32_t rampLight(int32_t colour, int32_t light) {
   return (colour & 0x20) ? wrapSub(0x1F0000, light) : light;
 }
 
-// The one palette index of a flat primitive.
+// The one palette index of a flat primitive. A light outside 0..31 levels
+// (negative, or reversed past the ramp's end) takes the nearest level
+// rather than a neighbouring ramp or memory outside the table.
 inline uint8_t flatShade(int32_t colour, int32_t light) {
-  return driverState.shadeTable[(colour & 0xFFE0) + (rampLight(colour, light) >> 16)];
+  int32_t level = rampLight(colour, light) >> 16;
+  if (level < 0) level = 0;
+  if (level > 31) level = 31;
+  return driverState.shadeTable[(colour & 0xFFE0) + level];
 }
 
 // The 16-bit smooth light of a vertex: 8.8 level in bits 0-12, the low three

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/pass_test.h"
+#include "render/pixel_pass.h"
 #include "render/span_block.h"
 
 using SpanRoutine = void (*)(SpanParameterBlock* block);

@@ -5,22 +5,13 @@
 #include "render/texture_handlers.h"
 
 #include "driver/state.h"
+#include "render/light_page.h"
 #include "render/texture_spans.h"
 #include "render/triangle_setup.h"
 
 namespace {
 
 enum class Light { Unlit, Flat, Smooth };
-
-// The TextureShadeTable page of a flat-lit polygon: its light's level. The
-// colour word plays no part. A light outside 0..31 levels is the caller's
-// fault; it is kept to the table rather than read past it.
-inline const uint8_t* flatLightPage(int32_t light) {
-  int32_t level = light >> 16;
-  if (level < 0) level = 0;
-  if (level > 31) level = 31;
-  return driverState.textureShadeTable + level * 256;
-}
 
 // `Span` calls the span routine; a lambda rather than a pointer, so that the
 // routine is drawn inline.

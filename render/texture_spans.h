@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "render/pass_test.h"
+#include "render/pixel_pass.h"
 #include "render/shaded_spans.h"
 #include "render/span_block.h"
 

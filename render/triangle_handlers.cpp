@@ -1,6 +1,9 @@
 // The TriangleHandlerTable. Each entry holds the handler it is named after.
 #include "render/triangle_handlers.h"
 
+// The one include from render/ up into perspective/ (tests/include_rule.cmake
+// allows it and no other): the chooser table names the perspective handlers
+// beside the linear ones.
 #include "perspective/persp_handlers.h"
 #include "render/texture_handlers.h"
 

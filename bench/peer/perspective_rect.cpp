@@ -59,7 +59,7 @@ bool zadiRate(const std::string& driver, double seconds, double* framesPerSecond
     *error = "no 512 x 400 raster";
     return false;
   }
-  raster.record()->projection = 1;
+  raster.record()->projection = kProjectionPerspective;
   DeviceRecord* record = device.record();
 
   std::vector<uint8_t> texels(kTexture * kTexture);
@@ -83,8 +83,8 @@ bool zadiRate(const std::string& driver, double seconds, double* framesPerSecond
     v.u = xs[k] == 0 ? 0 : 0x10000;
     v.v = ys[k] == 0 ? 0 : 0x10000;
   }
-  std::vector<uint32_t> storage(polygonRecordSize(4) / 4 + 1, 0);
-  PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(storage.data());
+  PolygonStorage storage(4);
+  PolygonRecord* polygon = storage.record();
   polygon->material = &material;
   polygon->vertexCount = 4;
   for (int k = 0; k < 4; ++k) polygonVertices(polygon)[k] = &corners[k];

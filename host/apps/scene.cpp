@@ -2,31 +2,21 @@
 // loads the driver (../lib/libZADI8Z20.so beside this program) as the host
 // library does and talks to it only through its export and slots.
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "host/lib/command_line.h"
 #include "host/lib/host.h"
+#include "host/lib/png_file.h"
 #include "platform/winsim.h"
 
 namespace {
 
-void usage(const char* program) {
-  std::printf(
-      "usage: %s [--output PATH]\n"
-      "Opens the \"MSWindows\" device of the driver beside this program on a simulated\n"
-      "640 x 480 display, renders the built-in scene (textured floor and ball, flat and\n"
-      "smooth objects, a two-sided ribbon, a screen-door pane, a wireframe, a polyline and\n"
-      "points), shows it in a simulated window and saves the window.\n"
-      "  --output PATH  PNG to write (default out/scene.png; its folder is created)\n"
-      "  --help         this text\n",
-      program);
-}
-
-int render(const char* argv0, const std::string& output) {
+int render(const std::string& driver, const std::string& output) {
   zhost::setUpMachine(zhost::Machine{});
   zhost::Device device;
   std::string error;
-  if (!device.open(zhost::driverBesideProgram(argv0), zhost::DeviceOptions{}, &error)) {
+  if (!device.open(driver, zhost::DeviceOptions{}, &error)) {
     std::fprintf(stderr, "scene: %s\n", error.c_str());
     return 1;
   }
@@ -54,13 +44,19 @@ int render(const char* argv0, const std::string& output) {
     std::fprintf(stderr, "scene: rasterShow could not copy the raster into the window\n");
     return 1;
   }
-  if (!window.save(output)) {
-    std::fprintf(stderr, "scene: could not write %s\n", output.c_str());
+  // The folder is made, as the help says.
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  std::error_code ignored;
+  if (output != "-" && !folder.empty()) std::filesystem::create_directories(folder, ignored);
+  if (!zhost::savePng(zhost::windowPicture(window), output, &error)) {
+    std::fprintf(stderr, "scene: %s\n", error.c_str());
     return 1;
   }
-  std::printf("wrote %s (640 x 480, %lld triangles in %lld primitives)\n", output.c_str(),
-              static_cast<long long>(frame.counts().triangles),
-              static_cast<long long>(frame.counts().primitives));
+  // With the picture on standard output, the line goes to standard error.
+  std::fprintf(output == "-" ? stderr : stdout,
+               "wrote %s (640 x 480, %lld triangles in %lld primitives)\n", output.c_str(),
+               static_cast<long long>(frame.counts().triangles),
+               static_cast<long long>(frame.counts().primitives));
   return 0;
 }
 
@@ -68,24 +64,33 @@ int render(const char* argv0, const std::string& output) {
 
 int main(int argc, char** argv) {
   std::string output = "out/scene.png";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      usage(argv[0]);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--output") == 0) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "scene: --output needs a path\n");
-        return 2;
-      }
-      output = argv[++i];
-      continue;
-    }
-    std::fprintf(stderr, "scene: unknown argument %s\n", argv[i]);
-    usage(argv[0]);
-    return 2;
-  }
-  const int result = render(argv[0], output);
+  std::string driver;
+  zhost::CommandLine line(
+      "scene", "scene [options]",
+      "Opens the \"MSWindows\" device of the driver on a simulated 640 x 480 display,\n"
+      "renders the built-in scene (textured floor and ball, flat and smooth objects,\n"
+      "a two-sided ribbon, a screen-door pane, a wireframe, a polyline and points),\n"
+      "shows it in a simulated window and saves the window.");
+  line.value(
+      "-o,--out,--output", "PATH", "a path",
+      [&output](const std::string& value, std::string*) {
+        output = value;
+        return true;
+      },
+      "the PNG to write (default out/scene.png; its folder is\n"
+      "created)");
+  line.value(
+      "--driver", "PATH", "the driver library",
+      [&driver](const std::string& value, std::string*) {
+        driver = value;
+        return true;
+      },
+      "the driver library (default: $ZADI_DRIVER, else\n"
+      "../lib/libZADI8Z20.so beside this program)");
+  line.version("scene " ZADI_VERSION " (driver ZADI8Z20)");
+  const int parsed = line.parse(argc, argv, stdout, stderr);
+  if (parsed >= 0) return parsed;
+  const int result = render(zhost::driverLibrary(driver, argv[0]), output);
   if (result != 0) return result;
   // With the raster destroyed and the device closed, nothing may be left.
   const int left = winsimLiveObjects(nullptr);

@@ -10,16 +10,10 @@
 
 int main(int argc, char** argv) {
   zhost::RenderOptions options;
-  std::string error;
-  if (!zhost::parseRenderOptions(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "zadi-render: %s\n%s", error.c_str(), zhost::renderUsage());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(zhost::renderUsage(), stdout);
-    return 0;
-  }
-  const int status = zhost::runRender(options, zhost::driverBesideProgram(argv[0]), stdout, stderr);
+  const int parsed = zhost::parseRenderOptions(argc, argv, &options, stdout, stderr);
+  if (parsed >= 0) return parsed;
+  const int status =
+      zhost::runRender(options, zhost::driverLibrary(options.driver, argv[0]), stdout, stderr);
   if (status != 0) return status;
   // With the raster destroyed and the device closed, nothing may be left.
   const int left = winsimLiveObjects(nullptr);

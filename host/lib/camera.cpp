@@ -12,12 +12,16 @@ namespace {
 constexpr float kDepthRange = 1.6e9f;
 }  // namespace
 
-void Camera::axes(Vec3* right, Vec3* up, Vec3* forward) const {
+void Camera::axes(Vec3* right, Vec3* upward, Vec3* forward) const {
   *forward = normalise(target - eye);
-  Vec3 worldUp = {0, 1, 0};
-  if (std::fabs(dot(worldUp, *forward)) > 0.999f) worldUp = {0, 0, 1};
+  Vec3 worldUp = normalise(up);
+  if (!(std::fabs(dot(worldUp, *forward)) <= 0.999f)) {
+    // Looking along the up direction: the world axis most across the view.
+    const float ax = std::fabs(forward->x), ay = std::fabs(forward->y), az = std::fabs(forward->z);
+    worldUp = ay <= ax && ay <= az ? Vec3{0, 1, 0} : (az <= ax ? Vec3{0, 0, 1} : Vec3{1, 0, 0});
+  }
   *right = normalise(cross(worldUp, *forward));
-  *up = cross(*forward, *right);
+  *upward = cross(*forward, *right);
 }
 
 void Camera::project(::Raster& raster) const {

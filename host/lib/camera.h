@@ -14,6 +14,7 @@ namespace zhost {
 struct Camera {
   Vec3 eye = {0, 0, -5};
   Vec3 target = {0, 0, 0};
+  Vec3 up = {0, 1, 0};  // the world direction shown upward on the screen
   bool parallel = false;
   float horizontalFov = 60.0f * kPi / 180.0f;  // perspective
   float viewWidth = 10.0f;                     // parallel: world units across
@@ -25,7 +26,7 @@ struct Camera {
   void project(::Raster& raster) const;
   // World space to the driver's camera space, for that raster's aspect.
   Mat4 worldToCamera(int width, int height) const;
-  // The camera's own frame: right, up (world y up) and forward.
+  // The camera's own frame: right, up (toward `up`) and forward.
   void axes(Vec3* right, Vec3* up, Vec3* forward) const;
 };
 

@@ -1,6 +1,7 @@
 #include "host/lib/clip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zhost {
 
@@ -81,6 +82,14 @@ void clipPolygon(std::vector<ClipVertex>& polygon, const ViewVolume& volume,
   if (polygon.size() < 3) {
     polygon.clear();
     return;
+  }
+  // Cuts between corners far apart can overflow to infinities and NaN,
+  // which the clamps below would let through: such a polygon is dropped.
+  for (const ClipVertex& p : polygon) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      polygon.clear();
+      return;
+    }
   }
   for (ClipVertex& p : polygon) {
     p.z = std::min(std::max(p.z, volume.nearZ), volume.farZ);

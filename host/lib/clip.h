@@ -25,7 +25,8 @@ struct ViewVolume {
 // Sutherland-Hodgman against the six planes of the volume. The polygon is
 // replaced by the part inside (fewer than 3 corners: nothing is inside).
 // New corners lie exactly on their plane, and every corner is clamped into
-// the volume so that rounding never projects one off the raster.
+// the volume so that rounding never projects one off the raster. Corners
+// must be finite; a cut that comes out not finite leaves nothing.
 void clipPolygon(std::vector<ClipVertex>& polygon, const ViewVolume& volume,
                  std::vector<ClipVertex>& scratch);
 

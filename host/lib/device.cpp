@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -171,6 +172,13 @@ std::string driverBesideProgram(const char* argv0) {
   if (error) self = std::filesystem::canonical(argv0, error);
   if (error) return {};
   return (self.parent_path().parent_path() / "lib" / "libZADI8Z20.so").string();
+}
+
+std::string driverLibrary(const std::string& given, const char* argv0) {
+  if (!given.empty()) return given;
+  const char* variable = std::getenv("ZADI_DRIVER");
+  if (variable && *variable) return variable;
+  return driverBesideProgram(argv0);
 }
 
 }  // namespace zhost

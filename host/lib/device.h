@@ -65,6 +65,9 @@ class Device {
 
 // libZADI8Z20.so in ../lib beside the running program.
 std::string driverBesideProgram(const char* argv0);
+// The driver library a program loads: `given` (its --driver) when not
+// empty, else $ZADI_DRIVER when set, else the one beside the program.
+std::string driverLibrary(const std::string& given, const char* argv0);
 
 }  // namespace zhost
 

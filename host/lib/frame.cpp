@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 #include "driver/codes.h"
@@ -21,6 +22,16 @@ int32_t saturate(float x) {
   if (x >= 2147483647.0f) return INT32_MAX;
   if (x <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(x);
+}
+
+bool finiteCorners(const std::vector<VertexRecord*>& corners) {
+  for (const VertexRecord* v : corners) {
+    if (!std::isfinite(v->cameraX) || !std::isfinite(v->cameraY) ||
+        !std::isfinite(v->cameraDepth)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -55,6 +66,15 @@ void Frame::setCamera(const Camera& camera) {
   camera_.project(*raster_.record());
   view_ = camera_.worldToCamera(raster_.width(), raster_.height());
   volume_ = ViewVolume{camera_.parallel, camera_.nearZ, camera_.farZ};
+  Vec3 right, up, forward;
+  camera_.axes(&right, &up, &forward);
+  lighting_.toViewer = forward * -1.0f;
+}
+
+void Frame::setLighting(const Lighting& lighting) {
+  const Vec3 toViewer = lighting_.toViewer;
+  lighting_ = lighting;
+  lighting_.toViewer = toViewer;
 }
 
 void Frame::begin() {
@@ -206,7 +226,9 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
   }
 
   if (count < 3) return;
-  if (all & kOutcodeClipBits) {
+  // A corner outside the volume may be infinite or not a number, which no
+  // clipping makes drawable.
+  if ((all & kOutcodeClipBits) || ((any & kOutcodeClipBits) && !finiteCorners(corners_))) {
     ++counts_.rejected;
     return;
   }

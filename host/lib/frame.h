@@ -40,7 +40,8 @@ class Frame {
   Frame(Device& device, Raster& raster);
 
   void setCamera(const Camera& camera);
-  void setLighting(const Lighting& lighting) { lighting_ = lighting; }
+  // The headlight follows the camera: either order of the two calls serves.
+  void setLighting(const Lighting& lighting);
   void setSettings(const DrawSettings& settings) { settings_ = settings; }
   // Without drawing: everything but the calls that fill, clear, draw and
   // show, so that the host's own share of a frame can be measured.

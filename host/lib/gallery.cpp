@@ -3,6 +3,7 @@
 #include "driver/codes.h"
 #include "host/lib/font.h"
 #include "host/lib/frame.h"
+#include "host/lib/png_file.h"
 #include "host/lib/raster.h"
 #include "host/lib/scene.h"
 #include "host/lib/shapes.h"
@@ -263,11 +264,7 @@ bool renderGallery(Device& device, const RenderOptions& options, const std::stri
       return false;
     }
   }
-  if (!window.save(path)) {
-    *error = "could not write " + path;
-    return false;
-  }
-  return true;
+  return savePng(windowPicture(window), path, error);
 }
 
 }  // namespace zhost

@@ -10,16 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "driver/codes.h"
 #include "driver/records.h"
 
 struct HostPolygon {
   std::vector<VertexRecord> vertices;
   MaterialRecord material{};
-  std::vector<uint32_t> storage;
+  PolygonStorage storage;
 
   HostPolygon(std::initializer_list<std::pair<int, int>> points, float cameraZ, int32_t colour,
               int32_t light)
-      : vertices(points.size()) {
+      : vertices(points.size()), storage(static_cast<int>(points.size())) {
     size_t k = 0;
     for (const auto& p : points) {
       VertexRecord& v = vertices[k++];
@@ -30,7 +31,6 @@ struct HostPolygon {
     }
     material.colour = colour;
     material.opacity = 255;
-    storage.assign((polygonRecordSize(static_cast<int>(vertices.size())) + 3) / 4, 0);
     record()->material = &material;
     record()->light = light;
     record()->vertexCount = static_cast<uint8_t>(vertices.size());
@@ -39,7 +39,7 @@ struct HostPolygon {
   HostPolygon(const HostPolygon&) = delete;  // the record points into this object
   HostPolygon& operator=(const HostPolygon&) = delete;
 
-  PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage.data()); }
+  PolygonRecord* record() { return storage.record(); }
 };
 
 // A parallel camera of scale 1.0 (camera z -d gives depth d + 0x1000000),
@@ -47,7 +47,7 @@ struct HostPolygon {
 inline void useParallelCamera(Raster* raster, int32_t x, int32_t y) {
   raster->windowX = x;
   raster->windowY = y;
-  raster->projection = 2;
+  raster->projection = kProjectionParallel;
   raster->scaleX = raster->scaleY = 65536.0f;
   raster->depthOrigin = 0.0f;
   raster->depthScale = 1.0f;

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
 namespace zhost {

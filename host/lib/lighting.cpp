@@ -7,6 +7,9 @@ namespace zhost {
 
 float Lighting::level(Vec3 normal) const {
   float intensity = ambient;
+  // Both sides: a normal the model turns away from a face that is seen
+  // (normals pointing inward, or averaged across a sharp edge) still lights.
+  if (headlight > 0.0f) intensity += headlight * std::fabs(dot(normal, toViewer));
   for (const DirectionalLight& light : lights) {
     intensity += light.intensity * std::max(0.0f, dot(normal, light.toLight));
   }

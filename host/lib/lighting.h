@@ -1,4 +1,5 @@
-// Per-vertex lighting: an ambient term plus directional lights, turned into
+// Per-vertex lighting: an ambient term, directional lights fixed in the
+// world and a headlight that moves with the camera, turned into
 // the driver's light levels (0 to 31 in 16.16). Level 24 shows a colour as
 // it is; below, it darkens toward the device's dark colour; above, it
 // whitens, which serves as the highlight.
@@ -23,6 +24,11 @@ struct DirectionalLight {
 struct Lighting {
   float ambient = 0.3f;
   std::vector<DirectionalLight> lights;
+  // A light at the camera, shining along the line of sight on both sides
+  // of a surface: a face turned toward the viewer gets all of it. The frame keeps `toViewer` pointing
+  // back along the camera's line of sight.
+  float headlight = 0.0f;
+  Vec3 toViewer = {0, 0, -1};
 
   // The shade level of a surface with unit normal `normal` (world space).
   float level(Vec3 normal) const;

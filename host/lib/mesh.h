@@ -25,6 +25,9 @@ struct Mesh {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;  // one per position, or empty: face normals
   std::vector<float> u, v;    // one per position, or empty; 1.0 spans the texture
+  // One per position (red, green, blue, 0 to 1), or empty: the model's own
+  // colours, which prepareScene turns into per-face materials.
+  std::vector<Vec3> colours;
   // One per position, or empty: fixed shade levels instead of lighting.
   std::vector<float> levels;
   std::vector<uint32_t> indices;

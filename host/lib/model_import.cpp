@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "host/lib/image_file.h"
+#include "host/lib/off_points.h"
 
 namespace zhost {
 
@@ -20,11 +21,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // Polygons become triangles (the driver cuts fans, which suits convex
-// polygons only); texture rows run downward as the driver's do.
+// polygons only); texture rows run downward as the driver's do. Only the
+// bind pose is drawn: animations, cameras and lights are removed on reading,
+// before the steps below validate what is left.
 constexpr unsigned kImportSteps =
     aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
     aiProcess_PreTransformVertices | aiProcess_SortByPType | aiProcess_FindDegenerates |
     aiProcess_FindInvalidData | aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
+constexpr int kRemovedComponents = aiComponent_ANIMATIONS | aiComponent_CAMERAS | aiComponent_LIGHTS;
+
+// Picture files a model's own name is tried with, for a placeholder texture.
+const char* const kPictureExtensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif"};
 
 std::string slashes(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
@@ -51,6 +58,18 @@ fs::path findTexture(const std::string& name, const fs::path& modelDir,
   return {};
 }
 
+// An importer's placeholder for a skin the file does not name
+// ("$texture_dummy.bmp"): the picture beside the model with its name.
+fs::path placeholderPicture(const std::string& name, const fs::path& modelPath) {
+  if (name.empty() || name[0] != '$') return {};
+  for (const char* extension : kPictureExtensions) {
+    fs::path candidate = modelPath;
+    candidate.replace_extension(extension);
+    if (isFile(candidate)) return candidate;
+  }
+  return {};
+}
+
 Rgb colourOf(const aiColor4D& c) { return {c.r, c.g, c.b}; }
 
 // A texture embedded in the model ("*0", or by name in glTF binaries).
@@ -73,12 +92,19 @@ bool embeddedPicture(const aiScene* model, const std::string& name, RgbImage* pi
   return true;
 }
 
+// Where textures come from: the model's folder, the extra folders, or one
+// picture for every textured surface.
+struct TextureSources {
+  fs::path modelPath;
+  std::vector<std::string> dirs;
+  std::string file;
+};
+
 // The material, with its texture when the model names one. A texture that
-// cannot be found is a warning; one that is found but cannot be read is bad
-// input: false with `error`.
-bool materialOf(const aiMaterial* source, const aiScene* model, const fs::path& modelDir,
-                const std::vector<std::string>& dirs, Scene* scene,
-                std::map<std::string, const Texture*>* loaded, Material* out, std::string* error) {
+// cannot be found or read is a warning naming the file and why, and the
+// surface draws untextured.
+void materialOf(const aiMaterial* source, const aiScene* model, const TextureSources& sources,
+                Scene* scene, std::map<std::string, const Texture*>* loaded, Material* out) {
   Material& m = *out;
   aiString name;
   if (source->Get(AI_MATKEY_NAME, name) == AI_SUCCESS) m.name = name.C_Str();
@@ -101,33 +127,33 @@ bool materialOf(const aiMaterial* source, const aiScene* model, const fs::path& 
   aiString file;
   if (source->GetTexture(aiTextureType_BASE_COLOR, 0, &file) != AI_SUCCESS &&
       source->GetTexture(aiTextureType_DIFFUSE, 0, &file) != AI_SUCCESS) {
-    return true;
+    return;
   }
-  const std::string textureName = file.C_Str();
+  const std::string textureName = sources.file.empty() ? std::string(file.C_Str()) : sources.file;
   m.textureName = textureName;
-  if (textureName.empty()) return true;
+  if (textureName.empty()) return;
   const auto known = loaded->find(textureName);
   if (known != loaded->end()) {
     m.texture = known->second;
-    return true;
+    return;
   }
   RgbImage picture;
   std::string why;
-  bool have = embeddedPicture(model, textureName, &picture, &why);
-  bool missing = false;
-  if (!have && why.empty()) {
-    const fs::path where = findTexture(textureName, modelDir, dirs);
-    if (where.empty()) {
-      missing = true;
-      why = "texture " + textureName + " (material " + m.name +
-            ") is not beside the model nor in any --texture-dir";
-    } else {
-      have = loadImageFile(where.string(), &picture, &why);
+  bool have = false;
+  if (!sources.file.empty()) {
+    have = loadImageFile(sources.file, &picture, &why);
+  } else {
+    have = embeddedPicture(model, textureName, &picture, &why);
+    if (!have && why.empty()) {
+      fs::path where = findTexture(textureName, sources.modelPath.parent_path(), sources.dirs);
+      if (where.empty()) where = placeholderPicture(textureName, sources.modelPath);
+      if (where.empty()) {
+        why = "texture " + textureName + " (material " + m.name +
+              ") is not beside the model nor in any --texture-dir";
+      } else {
+        have = loadImageFile(where.string(), &picture, &why);
+      }
     }
-  }
-  if (!have && !missing) {
-    *error = why;
-    return false;
   }
   const Texture* texture = nullptr;
   if (have) {
@@ -137,12 +163,89 @@ bool materialOf(const aiMaterial* source, const aiScene* model, const fs::path& 
   }
   (*loaded)[textureName] = texture;
   m.texture = texture;
+}
+
+// The lights, clear colour and fitted view every model gets.
+void finishModel(Scene* scene) {
+  frameScene(scene);
+  // Lit from the viewer's side, as model viewers do: whatever side the
+  // camera is on, the faces turned toward it are the bright ones.
+  scene->lighting.ambient = 0.25f;
+  scene->lighting.lights.clear();
+  scene->lighting.headlight = 0.85f;
+  scene->clear = {0.05f, 0.06f, 0.1f};
+}
+
+// A model of vertices and no faces (PLY, OFF, OBJ point clouds): each
+// vertex a point, with its colour and normal where the model has them;
+// without normals the points show their colour unlit.
+bool pointCloud(const aiScene* model) {
+  bool anyVertices = false;
+  for (unsigned k = 0; k < model->mNumMeshes; ++k) {
+    if (model->mMeshes[k]->mNumFaces) return false;
+    anyVertices = anyVertices || model->mMeshes[k]->mNumVertices;
+  }
+  return anyVertices;
+}
+
+PointSet pointsOf(const aiMesh* source) {
+  PointSet set;
+  for (unsigned i = 0; i < source->mNumVertices; ++i) {
+    const aiVector3D& p = source->mVertices[i];
+    set.positions.push_back({p.x, p.y, p.z});
+    if (source->HasNormals())
+      set.normals.push_back({source->mNormals[i].x, source->mNormals[i].y, source->mNormals[i].z});
+    if (source->HasVertexColors(0)) {
+      const aiColor4D& c = source->mColors[0][i];
+      set.colours.push_back({c.r, c.g, c.b});
+    }
+  }
+  return set;
+}
+
+// A point cloud as an object of one-point faces, so that each point can
+// take its own colour; points that are not numbers are left out (they would
+// make the box and the camera so).
+void addPoints(const PointSet& set, const std::string& name, uint32_t material, Scene* scene) {
+  SceneObject object;
+  object.name = name;
+  Mesh& mesh = object.mesh;
+  mesh.primitive = Primitive::Points;
+  const bool normals = set.normals.size() == set.positions.size();
+  const bool colours = set.colours.size() == set.positions.size();
+  for (size_t i = 0; i < set.positions.size(); ++i) {
+    const Vec3& p = set.positions[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+    const Vec3 n = normals ? Vec3{set.normals[i].x, set.normals[i].y, -set.normals[i].z} : Vec3{};
+    const uint32_t index = mesh.addVertex({p.x, p.y, -p.z}, n);
+    if (colours) mesh.colours.push_back(set.colours[i]);
+    mesh.addFace({index}, material);
+  }
+  if (!normals) mesh.normals.clear();
+  if (mesh.faceCount()) scene->objects.push_back(std::move(object));
+}
+
+// Points drawn two-sided, untextured, lit when they have normals and in
+// their own colour when not.
+bool finishPoints(const std::string& path, size_t firstObject, uint32_t material, Scene* scene,
+                  std::string* error) {
+  if (scene->objects.size() == firstObject) {
+    *error = path + ": the model has no points or faces to draw";
+    return false;
+  }
+  Material& m = scene->materials[material];
+  m.texture = nullptr;
+  m.twoSided = true;
+  for (size_t k = firstObject; k < scene->objects.size(); ++k) {
+    if (scene->objects[k].mesh.normals.empty()) m.glow = kFullLightLevel;
+  }
+  finishModel(scene);
   return true;
 }
 
 }  // namespace
 
-bool importModel(const std::string& path, const std::vector<std::string>& textureDirs, Scene* scene,
+bool importModel(const std::string& path, const ImportOptions& options, Scene* scene,
                  std::string* error) {
   std::error_code missing;
   if (!fs::exists(path, missing)) {
@@ -154,8 +257,26 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
     return false;
   }
   Assimp::Importer importer;
-  const aiScene* model = importer.ReadFile(path, kImportSteps);
+  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kRemovedComponents);
+  // Faces that collapse to lines or points are dropped, not drawn as strokes.
+  importer.SetPropertyBool(AI_CONFIG_PP_FD_REMOVE, true);
+  const aiScene* model = importer.ReadFile(path, aiProcess_RemoveComponent);
+  const bool points = model && pointCloud(model);
+  if (model && !points) model = importer.ApplyPostProcessing(kImportSteps);
   if (!model) {
+    // assimp's OFF reader refuses a file without faces: a point cloud.
+    PointSet set;
+    std::string why;
+    if (readOffPoints(path, &set, &why)) {
+      const uint32_t material = scene->addMaterial(Material{});
+      const size_t first = scene->objects.size();
+      addPoints(set, fs::path(path).stem().string(), material, scene);
+      return finishPoints(path, first, material, scene, error);
+    }
+    if (!why.empty()) {
+      *error = why;
+      return false;
+    }
     *error = path + ": cannot read the model (" + importer.GetErrorString() + ")";
     return false;
   }
@@ -163,18 +284,24 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
     *error = path + ": the model holds no meshes";
     return false;
   }
-  const fs::path modelDir = fs::path(path).parent_path();
+  TextureSources sources;
+  sources.modelPath = fs::path(path);
+  sources.dirs = options.textureDirs;
+  sources.file = options.textureFile;
   std::map<std::string, const Texture*> loaded;
   const uint32_t base = static_cast<uint32_t>(scene->materials.size());
   for (unsigned i = 0; i < model->mNumMaterials; ++i) {
     Material material;
-    if (!materialOf(model->mMaterials[i], model, modelDir, textureDirs, scene, &loaded, &material,
-                    error)) {
-      return false;
-    }
+    materialOf(model->mMaterials[i], model, sources, scene, &loaded, &material);
     scene->addMaterial(std::move(material));
   }
   if (model->mNumMaterials == 0) scene->addMaterial(Material{});
+  if (points) {
+    const size_t first = scene->objects.size();
+    for (unsigned k = 0; k < model->mNumMeshes; ++k)
+      addPoints(pointsOf(model->mMeshes[k]), model->mMeshes[k]->mName.C_Str(), base, scene);
+    return finishPoints(path, first, base, scene, error);
+  }
   size_t faces = 0;
   for (unsigned k = 0; k < model->mNumMeshes; ++k) {
     const aiMesh* source = model->mMeshes[k];
@@ -201,6 +328,10 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
         v = source->mTextureCoords[0][i].y;
       }
       mesh.addVertex({p.x, p.y, -p.z}, normal, u, v);
+      if (source->HasVertexColors(0)) {
+        const aiColor4D& c = source->mColors[0][i];
+        mesh.colours.push_back({c.r, c.g, c.b});
+      }
     }
     if (!source->HasNormals()) mesh.normals.clear();
     const uint32_t material =
@@ -220,44 +351,14 @@ bool importModel(const std::string& path, const std::vector<std::string>& textur
     *error = path + ": the model has no faces to draw";
     return false;
   }
-  frameScene(scene);
-  scene->lighting.ambient = 0.3f;
-  scene->lighting.lights = {{normalise({-0.5f, 0.8f, -0.6f}), 0.7f},
-                            {normalise({0.7f, 0.2f, 0.3f}), 0.3f}};
-  scene->clear = {0.05f, 0.06f, 0.1f};
+  finishModel(scene);
   return true;
 }
 
 void frameScene(Scene* scene) {
-  Vec3 low = {}, high = {};
-  bool any = false;
-  for (const SceneObject& object : scene->objects) {
-    if (object.backdrop || object.mesh.positions.empty()) continue;
-    for (const Vec3& position : object.mesh.positions) {
-      const Vec3 p = transformPoint(object.model, position);
-      if (!any) {
-        low = high = p;
-        any = true;
-      }
-      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-  }
-  const Vec3 centre = (low + high) * 0.5f;
-  float radius = length(high - low) * 0.5f;
-  if (!(radius > 0.0f)) radius = 1.0f;
-  Camera& camera = scene->camera;
-  camera.horizontalFov = 50.0f * kPi / 180.0f;
-  // The bounding sphere just inside the narrower (vertical) field of view
-  // of a 4:3 raster.
-  const float halfView = std::atan(std::tan(camera.horizontalFov * 0.5f) * 0.75f);
-  // A bounding box fills its sphere only partly: come in closer than the sphere allows.
-  const float distance = radius / std::sin(halfView) * 0.8f;
-  camera.target = centre;
-  camera.eye = centre + normalise({0.0f, 0.35f, -1.0f}) * distance;
-  camera.nearZ = std::max(distance - 2.0f * radius, distance * 0.01f);
-  camera.farZ = distance + 2.0f * radius;
-  camera.viewWidth = 2.2f * radius;
+  scene->fitted = true;
+  scene->box = sceneBox(*scene);
+  scene->camera = fitCamera(scene->box, View{}, 640, 480);
 }
 
 }  // namespace zhost

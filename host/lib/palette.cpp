@@ -119,7 +119,8 @@ std::vector<Rgb> commonColours(const std::vector<const RgbImage*>& pictures, siz
 }  // namespace
 
 bool loadScenePalette(Device& device, const std::vector<int32_t>& colourWords,
-                      const std::vector<const RgbImage*>& pictures) {
+                      const std::vector<const RgbImage*>& pictures,
+                      const std::vector<Rgb>& exact) {
   DeviceRecord* record = device.record();
   const ShadeCurve curve = deviceCurve(record);
   const Rgb dark = device.dark();
@@ -137,6 +138,9 @@ bool loadScenePalette(Device& device, const std::vector<int32_t>& colourWords,
     ++entry;
   };
   put(dark);  // every ramp starts from it
+  for (const Rgb& c : exact) {
+    if (entry < kEntryCount / 4) put(c);
+  }
   const int forPictures =
       pictures.empty() ? 0 : (ramps.empty() ? kEntryCount - 1 : kEntryCount / 2);
   for (const Rgb& c : commonColours(pictures, static_cast<size_t>(forPictures))) put(c);

@@ -13,10 +13,12 @@
 
 namespace zhost {
 
-// setPaletteEntries with the ramps of `colourWords` and up to half the
-// entries for the most common colours of `pictures`. false if refused.
+// setPaletteEntries with `exact` (colours shown as they are, such as the
+// clear colour), the ramps of `colourWords` and up to half the entries for
+// the most common colours of `pictures`. false if refused.
 bool loadScenePalette(Device& device, const std::vector<int32_t>& colourWords,
-                      const std::vector<const RgbImage*>& pictures);
+                      const std::vector<const RgbImage*>& pictures,
+                      const std::vector<Rgb>& exact = {});
 
 }  // namespace zhost
 

@@ -1,227 +1,382 @@
 #include "host/lib/render_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "host/lib/model_formats.h"
 
 namespace zhost {
 
 namespace {
 
-bool integer(const char* text, long low, long high, int* out) {
-  if (!text || !*text) return false;
+using Take = CommandLine::Take;
+
+bool integer(const std::string& text, long low, long high, int* out) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   errno = 0;
   char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
+  const long value = std::strtol(text.c_str(), &end, 10);
   if (errno != 0 || *end != '\0' || value < low || value > high) return false;
   *out = static_cast<int>(value);
   return true;
 }
 
-bool number(const char* text, double low, double high, float* out) {
-  if (!text || !*text) return false;
+bool number(const std::string& text, double low, double high, float* out) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
-  const double value = std::strtod(text, &end);
+  const double value = std::strtod(text.c_str(), &end);
   if (*end != '\0' || !(value >= low && value <= high)) return false;
   *out = static_cast<float>(value);
   return true;
 }
 
 // "WxH" with both sides 1 to `largest`.
-bool size(const char* text, int largest, int* width, int* height) {
-  if (!text) return false;
-  const char* x = std::strchr(text, 'x');
-  if (!x) return false;
-  const std::string w(text, x);
-  return integer(w.c_str(), 1, largest, width) && integer(x + 1, 1, largest, height);
+bool size(const std::string& text, int largest, int* width, int* height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return integer(text.substr(0, x), 1, largest, width) &&
+         integer(text.substr(x + 1), 1, largest, height);
 }
 
-// The only % sequence a frame pattern may hold is "%d".
+// "R,G,B" (each 0 to 255) or "#RRGGBB".
+bool colour(const std::string& text, Rgb* out) {
+  int c[3] = {0, 0, 0};
+  if (text.size() == 7 && text[0] == '#') {
+    for (int i = 0; i < 3; ++i) {
+      const std::string pair = text.substr(1 + 2 * i, 2);
+      if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+          !std::isxdigit(static_cast<unsigned char>(pair[1])))
+        return false;
+      c[i] = static_cast<int>(std::strtol(pair.c_str(), nullptr, 16));
+    }
+  } else {
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+      const size_t end = i < 2 ? text.find(',', at) : text.size();
+      if (end == std::string::npos || !integer(text.substr(at, end - at), 0, 255, &c[i]))
+        return false;
+      at = end + 1;
+    }
+  }
+  out->r = c[0] / 255.0f;
+  out->g = c[1] / 255.0f;
+  out->b = c[2] / 255.0f;
+  return true;
+}
+
+// One of `names`, giving its index in `index`.
+Take choice(std::vector<std::string> names, std::function<void(size_t)> set) {
+  return [names, set](const std::string& value, std::string* expected) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (value == names[i]) {
+        set(i);
+        return true;
+      }
+    }
+    *expected = "expected ";
+    for (size_t i = 0; i < names.size(); ++i) {
+      *expected += names[i];
+      if (i + 2 < names.size()) *expected += ", ";
+      if (i + 2 == names.size()) *expected += " or ";
+    }
+    return false;
+  };
+}
+
+// A frame number in a path: "%d", or "%0Nd" zero-padded to N (1 to 9)
+// digits. Gives the sequence's length and the width, or 0 for neither.
+size_t frameSequence(const std::string& pattern, size_t at, int* width) {
+  if (pattern.compare(at, 2, "%d") == 0) {
+    *width = 0;
+    return 2;
+  }
+  if (at + 3 < pattern.size() && pattern[at + 1] == '0' && pattern[at + 2] >= '1' &&
+      pattern[at + 2] <= '9' && pattern[at + 3] == 'd') {
+    *width = pattern[at + 2] - '0';
+    return 4;
+  }
+  return 0;
+}
+
+// A frame number is the only % sequence an output path may hold.
 bool validPattern(const std::string& pattern) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '%') continue;
-    if (i + 1 >= pattern.size() || pattern[i + 1] != 'd') return false;
-    ++i;
+    int width = 0;
+    const size_t length = frameSequence(pattern, i, &width);
+    if (length == 0) return false;
+    i += length - 1;
   }
   return true;
+}
+
+bool endsInPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
+
+// An output path: "-" (standard output) when `stdoutAllowed`, else a .png
+// file whose only % sequences are frame numbers.
+Take outputPath(std::string* target, bool numbersAllowed) {
+  return [target, numbersAllowed](const std::string& value, std::string* expected) {
+    if (value == "-") {
+      *target = value;
+      return true;
+    }
+    if (!validPattern(value) || (!numbersAllowed && value.find('%') != std::string::npos)) {
+      *expected = numbersAllowed ? "the only % sequence a path may hold is %d (or %0Nd)"
+                                 : "a path here may hold no % sequence";
+      return false;
+    }
+    if (!endsInPng(value)) {
+      *expected = "only PNG is written: the name must end in .png (or be -)";
+      return false;
+    }
+    *target = value;
+    return true;
+  };
+}
+
+void addModelOptions(CommandLine& line, RenderOptions* o) {
+  const Take model = [o](const std::string& value, std::string* expected) {
+    if (value.empty()) {
+      *expected = "expected builtin or a model file";
+      return false;
+    }
+    o->scene = value;
+    return true;
+  };
+  line.positional("MODEL", model,
+                  "a model file (OBJ, 3DS, PLY, STL, glTF and each\n"
+                  "format of --list-formats), or builtin (default)");
+  line.value("--scene", "builtin|PATH", "builtin or a model file", model, "the same as MODEL");
+  line.excludes("--scene", "MODEL");
+  line.repeatable(
+      "--texture-dir", "DIR", "a folder",
+      [o](const std::string& value, std::string*) {
+        o->textureDirs.push_back(value);
+        return true;
+      },
+      "also look for a model's textures here (repeatable)");
+  line.flag("--list-formats", &o->listFormats, "list the model formats assimp reads, and exit");
+  line.value(
+      "--size", "WxH", "WxH",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected WxH, each 1 to 4096";
+        return size(value, 4096, &o->width, &o->height);
+      },
+      "raster size (default 640x480)");
+  line.value(
+      "--background", "R,G,B|#RRGGBB", "a colour",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected R,G,B (each 0 to 255) or #RRGGBB";
+        return o->backgroundGiven = colour(value, &o->background);
+      },
+      "the clear colour, instead of the scene's");
+}
+
+void addMachineOptions(CommandLine& line, RenderOptions* o) {
+  line.section("The simulated machine");
+  line.value("--display", "8|15|16|24|32", "8, 15, 16, 24 or 32",
+             choice({"8", "15", "16", "24", "32"},
+                    [o](size_t i) {
+                      const int bits[] = {8, 15, 16, 24, 32};
+                      o->machine.displayBits = bits[i];
+                    }),
+             "display bits per pixel (default 8)");
+  line.flag(
+      "--no-palette", [o] { o->machine.paletteDisplay = false; },
+      "the display is not a palette device");
+  line.value("--os", "nt|95|win32s", "nt, 95 or win32s",
+             choice({"nt", "95", "win32s"},
+                    [o](size_t i) {
+                      const WindowsVersion versions[] = {
+                          WindowsVersion::NT, WindowsVersion::Windows95, WindowsVersion::Win32s};
+                      o->machine.version = versions[i];
+                    }),
+             "the Windows version (default nt)");
+  line.flag(
+      "--no-wing", [o] { o->machine.winG = false; }, "wing32.dll is not installed");
+}
+
+void addDriverOptions(CommandLine& line, RenderOptions* o) {
+  line.section("The driver, its options and controls");
+  line.value(
+      "--driver", "PATH", "the driver library",
+      [o](const std::string& value, std::string*) {
+        o->driver = value;
+        return true;
+      },
+      "the driver library (default: $ZADI_DRIVER, else\n"
+      "../lib/libZADI8Z20.so beside this program)");
+  line.value("--device", "gdi|wing", "gdi or wing",
+             choice({"gdi", "wing"},
+                    [o](size_t i) { o->device.name = i == 0 ? "MSWindows" : "MSWindowsWinG"; }),
+             "the \"MSWindows\" (default) or \"MSWindowsWinG\" device");
+  line.flag("--gamma", &o->device.gamma, "gamma 2.2");
+  line.flag("--force-dib", &o->device.forceMemoryDib, "rasters in a memory DIB");
+  line.value("--depth-request", "8|16", "8 or 16",
+             choice({"8", "16"}, [o](size_t i) { o->device.requestDepth = i == 0 ? 8 : 16; }),
+             "assume that display depth");
+  line.value(
+      "--stretch", "WxH", "WxH",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected WxH, each 1 to 4096";
+        return size(value, 4096, &o->stretchWidth, &o->stretchHeight);
+      },
+      "show the raster stretched to that size");
+  line.flag(
+      "--no-depth", [o] { o->device.depthBuffer = false; }, "depth buffering off");
+}
+
+void addRenderingOptions(CommandLine& line, RenderOptions* o) {
+  line.section("Rendering");
+  line.value("--shading", "flat|smooth", "flat or smooth",
+             choice({"flat", "smooth"},
+                    [o](size_t i) {
+                      o->draw.shading = i == 0 ? Shading::Flat : Shading::Smooth;
+                      o->draw.forceShading = true;
+                    }),
+             "one shading for every surface");
+  line.flag(
+      "--wireframe", [o] { o->draw.style = DrawSettings::Style::Wireframe; },
+      "outlines instead of filled polygons");
+  line.flag(
+      "--points", [o] { o->draw.style = DrawSettings::Style::Points; }, "vertices only");
+  line.excludes("--wireframe", "--points");
+  line.flag(
+      "--no-textures", [o] { o->materials.textures = false; }, "surfaces untextured");
+  line.flag("--linear-textures", &o->materials.linearTextures,
+            "affine texturing instead of perspective-correct");
+  line.flag("--dither-textures", &o->materials.ditheredTextures, "dithered texel sampling");
+  line.value(
+      "--opacity", "N", "a number from 0 to 1",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected a number from 0 to 1";
+        return number(value, 0.0, 1.0, &o->materials.opacity);
+      },
+      "every surface at opacity N (0 to 1; below 1: screen\n"
+      "door)");
+}
+
+// How the scene is seen: the camera and its framing of the model.
+void addCameraOptions(CommandLine& line, RenderOptions* o) {
+  line.section("Camera");
+  line.flag("--parallel", &o->parallel, "a parallel camera instead of a perspective one");
 }
 
 }  // namespace
 
-const char* renderUsage() {
-  return "usage: zadi-render [options]\n"
-         "Renders a scene through the zadi driver (../lib/libZADI8Z20.so beside this\n"
-         "program) on a simulated Windows machine, and saves what the window shows.\n"
-         "\n"
-         "  --scene builtin|PATH   the built-in scene (default) or a model file (OBJ, 3DS,\n"
-         "                         PLY, STL, glTF and the other formats assimp reads)\n"
-         "  --texture-dir DIR      also look for a model's textures here (repeatable)\n"
-         "  --out PATH.png         the picture to write (default out/render.png); with\n"
-         "                         several frames, %d in PATH becomes the frame number\n"
-         "  --size WxH             raster size (default 640x480)\n"
-         "  --frames N             render N frames, the camera orbiting once (default 1)\n"
-         "  --gallery PATH.png     a labelled tile per triangle handler and drawing\n"
-         "                         operation instead of the scene\n"
-         "The simulated machine:\n"
-         "  --device gdi|wing      the \"MSWindows\" or the \"MSWindowsWinG\" device\n"
-         "  --display 8|15|16|24|32  display bits per pixel (default 8)\n"
-         "  --no-palette           the display is not a palette device\n"
-         "  --os nt|95|win32s      the Windows version (default nt)\n"
-         "  --no-wing              wing32.dll is not installed\n"
-         "Driver options and controls:\n"
-         "  --gamma                gamma 2.2\n"
-         "  --force-dib            rasters in a memory DIB\n"
-         "  --depth-request 8|16   assume that display depth\n"
-         "  --stretch WxH          show the raster stretched to that size\n"
-         "  --no-depth             depth buffering off\n"
-         "Rendering:\n"
-         "  --shading flat|smooth  one shading for every surface\n"
-         "  --wireframe            outlines instead of filled polygons\n"
-         "  --points               vertices only\n"
-         "  --parallel             a parallel camera instead of a perspective one\n"
-         "  --no-textures          surfaces untextured\n"
-         "  --linear-textures      affine texturing instead of perspective-correct\n"
-         "  --dither-textures      dithered texel sampling\n"
-         "  --opacity N            every surface at opacity N (0 to 1; below 1: screen door)\n"
-         "  --help                 this text\n";
+void addSceneOptions(CommandLine& line, RenderOptions* options) {
+  addModelOptions(line, options);
+  addMachineOptions(line, options);
+  addDriverOptions(line, options);
+  addRenderingOptions(line, options);
+  addCameraOptions(line, options);
 }
 
-bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::string* error) {
-  RenderOptions& o = *options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto needs = [&](const char* what) {
-      if (!value) *error = a + " needs " + what;
-      return value != nullptr;
-    };
-    auto bad = [&](const char* what) {
-      *error = a + " " + value + ": " + what;
-      return false;
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--scene") {
-      if (!needs("builtin or a model file")) return false;
-      o.scene = value;
-      ++i;
-    } else if (a == "--texture-dir") {
-      if (!needs("a folder")) return false;
-      o.textureDirs.push_back(value);
-      ++i;
-    } else if (a == "--out" || a == "--gallery") {
-      if (!needs("a PNG path")) return false;
-      if (!validPattern(value)) return bad("the only % sequence a path may hold is %d");
-      (a == "--out" ? o.out : o.gallery) = value;
-      ++i;
-    } else if (a == "--size") {
-      if (!needs("WxH")) return false;
-      if (!size(value, 4096, &o.width, &o.height)) return bad("expected WxH, each 1 to 4096");
-      ++i;
-    } else if (a == "--frames") {
-      if (!needs("a count")) return false;
-      if (!integer(value, 1, 100000, &o.frames)) return bad("expected 1 to 100000");
-      ++i;
-    } else if (a == "--device") {
-      if (!needs("gdi or wing")) return false;
-      const std::string v = value;
-      if (v == "gdi")
-        o.device.name = "MSWindows";
-      else if (v == "wing")
-        o.device.name = "MSWindowsWinG";
-      else
-        return bad("expected gdi or wing");
-      ++i;
-    } else if (a == "--display") {
-      if (!needs("8, 15, 16, 24 or 32")) return false;
-      int bits = 0;
-      if (!integer(value, 8, 32, &bits) ||
-          (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)) {
-        return bad("expected 8, 15, 16, 24 or 32");
-      }
-      o.machine.displayBits = bits;
-      ++i;
-    } else if (a == "--no-palette") {
-      o.machine.paletteDisplay = false;
-    } else if (a == "--os") {
-      if (!needs("nt, 95 or win32s")) return false;
-      const std::string v = value;
-      if (v == "nt")
-        o.machine.version = WindowsVersion::NT;
-      else if (v == "95")
-        o.machine.version = WindowsVersion::Windows95;
-      else if (v == "win32s")
-        o.machine.version = WindowsVersion::Win32s;
-      else
-        return bad("expected nt, 95 or win32s");
-      ++i;
-    } else if (a == "--no-wing") {
-      o.machine.winG = false;
-    } else if (a == "--gamma") {
-      o.device.gamma = true;
-    } else if (a == "--force-dib") {
-      o.device.forceMemoryDib = true;
-    } else if (a == "--depth-request") {
-      if (!needs("8 or 16")) return false;
-      int depth = 0;
-      if (!integer(value, 8, 16, &depth) || (depth != 8 && depth != 16))
-        return bad("expected 8 or 16");
-      o.device.requestDepth = depth;
-      ++i;
-    } else if (a == "--stretch") {
-      if (!needs("WxH")) return false;
-      if (!size(value, 4096, &o.stretchWidth, &o.stretchHeight))
-        return bad("expected WxH, each 1 to 4096");
-      ++i;
-    } else if (a == "--no-depth") {
-      o.device.depthBuffer = false;
-    } else if (a == "--shading") {
-      if (!needs("flat or smooth")) return false;
-      const std::string v = value;
-      if (v == "flat")
-        o.draw.shading = Shading::Flat;
-      else if (v == "smooth")
-        o.draw.shading = Shading::Smooth;
-      else
-        return bad("expected flat or smooth");
-      o.draw.forceShading = true;
-      ++i;
-    } else if (a == "--wireframe") {
-      o.draw.style = DrawSettings::Style::Wireframe;
-    } else if (a == "--points") {
-      o.draw.style = DrawSettings::Style::Points;
-    } else if (a == "--parallel") {
-      o.parallel = true;
-    } else if (a == "--no-textures") {
-      o.materials.textures = false;
-    } else if (a == "--linear-textures") {
-      o.materials.linearTextures = true;
-    } else if (a == "--dither-textures") {
-      o.materials.ditheredTextures = true;
-    } else if (a == "--opacity") {
-      if (!needs("a number from 0 to 1")) return false;
-      if (!number(value, 0.0, 1.0, &o.materials.opacity))
-        return bad("expected a number from 0 to 1");
-      ++i;
-    } else {
-      *error = "unknown argument " + a;
-      return false;
+void addOutputOptions(CommandLine& line, RenderOptions* o) {
+  line.section("Output");
+  line.value("-o,--out,--output", "PATH.png", "a PNG path", outputPath(&o->out, true),
+             "the picture to write (default out/render.png); -:\n"
+             "to standard output, the summary to standard error;\n"
+             "with "
+             "several frames, %d in PATH becomes the frame\n"
+             "number, %04d the number in 4 digits (0007)");
+  line.value(
+      "--frames", "N", "a count",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected 1 to 100000";
+        return integer(value, 1, 100000, &o->frames);
+      },
+      "render N frames, the camera orbiting once\n"
+      "(default 1)");
+  line.value("--gallery", "PATH.png", "a PNG path", outputPath(&o->gallery, false),
+             "a labelled tile per triangle handler and drawing\n"
+             "operation instead of the scene");
+  // The gallery lays out tiles of its own: what shapes the scene's picture
+  // would do nothing.
+  for (const char* other :
+       {"MODEL", "--scene", "--texture-dir", "--size", "--background", "--stretch", "--shading",
+        "--wireframe", "--points", "--linear-textures", "--dither-textures", "--opacity", "--out",
+        "--frames"})
+    line.excludes("--gallery", other);
+  line.flag("-q,--quiet", &o->quiet, "no summary and no progress: only warnings and errors");
+  line.flag("-v,--verbose", &o->verbose,
+            "also the driver loaded, its devices and every file\n"
+            "written");
+  line.excludes("--quiet", "--verbose");
+}
+
+int parseSceneCommandLine(CommandLine& line, int argc, char** argv, const RenderOptions& options,
+                          std::FILE* out, std::FILE* err) {
+  const int status = line.parse(argc, argv, out, err);
+  if (status >= 0) return status;
+  if (options.listFormats) {
+    std::fputs(modelFormats().c_str(), out);
+    return 0;
+  }
+  const char* program = line.program().c_str();
+  for (const std::string& dir : options.textureDirs) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error))
+      std::fprintf(err, "%s: warning: --texture-dir %s: no such folder\n", program, dir.c_str());
+  }
+  if (!options.textureDirs.empty() && options.scene == "builtin")
+    std::fprintf(err, "%s: warning: --texture-dir does nothing for the built-in scene\n", program);
+  if (!options.materials.textures) {
+    for (const char* flag : {"--linear-textures", "--dither-textures"}) {
+      if (line.given(flag))
+        std::fprintf(err, "%s: warning: %s does nothing with --no-textures\n", program, flag);
     }
   }
-  return true;
+  return -1;
+}
+
+int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE* out,
+                       std::FILE* err) {
+  CommandLine line("zadi-render", "zadi-render [options] [MODEL]",
+                   "Renders a scene through the zadi driver on a simulated Windows machine\n"
+                   "and saves what the window shows as a PNG.");
+  addSceneOptions(line, options);
+  addOutputOptions(line, options);
+  line.version("zadi-render " ZADI_VERSION " (driver ZADI8Z20)");
+  line.footer(
+      "Given twice, an option keeps its last value (--texture-dir adds each folder).\n"
+      "Exit status: 0 done, 1 the driver or the simulated machine failed, 2 bad input\n"
+      "(a usage error, or a model, texture or output path that cannot be used).");
+  return parseSceneCommandLine(line, argc, argv, *options, out, err);
 }
 
 std::string framePath(const std::string& pattern, int frame) {
   std::string path;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 'd') {
-      path += std::to_string(frame);
-      ++i;
-    } else {
+    int width = 0;
+    const size_t length = pattern[i] == '%' ? frameSequence(pattern, i, &width) : 0;
+    if (length == 0) {
       path += pattern[i];
+      continue;
     }
+    std::string number = std::to_string(frame);
+    if (number.size() < static_cast<size_t>(width))
+      number.insert(0, static_cast<size_t>(width) - number.size(), '0');
+    path += number;
+    i += length - 1;
   }
   return path;
+}
+
+bool numberedPath(const std::string& pattern) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    int width = 0;
+    if (pattern[i] == '%' && frameSequence(pattern, i, &width) != 0) return true;
+  }
+  return false;
 }
 
 }  // namespace zhost

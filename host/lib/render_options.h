@@ -1,10 +1,15 @@
-// What zadi-render is asked to do, read from its command line.
+// What our host programs are asked to do, read from their command lines.
+// Every program on the library (zadi-render, zadi-view) takes the scene,
+// machine, driver, rendering and camera options of addSceneOptions into the
+// same RenderOptions; zadi-render adds its output options.
 #ifndef ZADI_HOST_LIB_RENDER_OPTIONS_H
 #define ZADI_HOST_LIB_RENDER_OPTIONS_H
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/lib/command_line.h"
 #include "host/lib/device.h"
 #include "host/lib/frame.h"
 #include "host/lib/machine.h"
@@ -13,29 +18,54 @@
 namespace zhost {
 
 struct RenderOptions {
-  bool help = false;
+  // The scene and how it is drawn (addSceneOptions).
   std::string scene = "builtin";  // or a model file
   std::vector<std::string> textureDirs;
-  std::string out = "out/render.png";  // "%d" is the frame number
-  std::string gallery;                 // a gallery PNG instead of the scene
   int width = 640;
   int height = 480;
-  int frames = 1;
   int stretchWidth = 0;  // 0: no stretch
   int stretchHeight = 0;
   bool parallel = false;
+  bool backgroundGiven = false;  // the clear colour instead of the scene's
+  Rgb background;
+  std::string driver;  // the driver library; empty: $ZADI_DRIVER or beside the program
+  bool listFormats = false;
   Machine machine;
   DeviceOptions device;
   DrawSettings draw;
   MaterialOverrides materials;
+
+  // zadi-render's output (addOutputOptions).
+  std::string out = "out/render.png";  // "-": standard output; %d or %0Nd: the frame number
+  std::string gallery;                 // a gallery PNG instead of the scene
+  int frames = 1;
+  bool quiet = false;    // no summary, no progress
+  bool verbose = false;  // also the driver, its devices, and every file written
 };
 
-// false with a message for an argument it cannot take.
-bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::string* error);
-const char* renderUsage();
+// The options every program on the library takes, bound to `options`: the
+// model (positional or --scene) and its textures, the simulated machine,
+// the driver and its options, rendering and the camera.
+void addSceneOptions(CommandLine& line, RenderOptions* options);
+// zadi-render's own: --out, --frames, --gallery, --quiet, --verbose.
+void addOutputOptions(CommandLine& line, RenderOptions* options);
 
-// The output path of frame `frame`: each "%d" replaced by its number.
+// Parses with `line`, then answers --list-formats and prints a warning for
+// each scene option that does nothing as given. -1: go on; otherwise the
+// exit status (0 after --help, --version or --list-formats; 2 after a
+// usage error).
+int parseSceneCommandLine(CommandLine& line, int argc, char** argv, const RenderOptions& options,
+                          std::FILE* out, std::FILE* err);
+
+// zadi-render's whole command line, as parseSceneCommandLine.
+int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE* out,
+                       std::FILE* err);
+
+// The output path of frame `frame`: each "%d" replaced by its number, each
+// "%0Nd" by its number zero-padded to N digits.
 std::string framePath(const std::string& pattern, int frame);
+// Whether the pattern holds a frame number.
+bool numberedPath(const std::string& pattern);
 
 }  // namespace zhost
 

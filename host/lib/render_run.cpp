@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "host/lib/gallery.h"
 #include "host/lib/model_import.h"
+#include "host/lib/png_file.h"
 #include "host/lib/raster.h"
 
 namespace zhost {
@@ -33,36 +35,76 @@ std::string millions(double value) {
 bool loadScene(const RenderOptions& options, Scene* scene, std::string* error) {
   if (options.scene == "builtin") {
     builtinScene(scene);
-  } else if (!importModel(options.scene, options.textureDirs, scene, error)) {
+  } else if (!importModel(options.scene, ImportOptions{options.textureDirs, {}}, scene, error)) {
     return false;
   }
   scene->camera.parallel = options.parallel;
   return true;
 }
 
+// Where the picture goes must be usable before any work is done: "-" is
+// standard output (not a terminal), a file's folder must exist, except the
+// default out/, which is made.
+bool outputUsable(const std::string& path, std::string* error) {
+  if (path == "-") {
+    if (isatty(fileno(stdout))) {
+      *error = "-o -: standard output is a terminal; redirect it to a file or a program";
+      return false;
+    }
+    return true;
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) return true;
+  std::error_code error_code;
+  if (folder == "out" && !std::filesystem::exists(folder, error_code))
+    std::filesystem::create_directory(folder, error_code);
+  if (!std::filesystem::is_directory(folder, error_code)) {
+    *error = "cannot write " + path + ": there is no folder " + folder.string();
+    return false;
+  }
+  return true;
+}
+
 int runRender(const RenderOptions& options, const std::string& driverPath, std::FILE* out,
               std::FILE* err) {
+  const std::string& target = options.gallery.empty() ? options.out : options.gallery;
+  // With the picture on standard output, everything else goes to standard error.
+  std::FILE* info = target == "-" ? err : out;
+  std::string error;
+  if (!outputUsable(target, &error)) {
+    std::fprintf(err, "zadi-render: %s\n", error.c_str());
+    return 2;
+  }
   setUpMachine(options.machine);
   // The device outlives the scene: the scene's textures are the device's blocks.
   Device device;
   Scene scene;
-  std::string error;
   if (options.gallery.empty() && !loadScene(options, &scene, &error)) {
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
     return 2;
   }
+  if (options.verbose) std::fprintf(info, "driver %s\n", driverPath.c_str());
   if (!device.open(driverPath, options.device, &error)) {
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
     return 1;
+  }
+  if (options.verbose) {
+    std::string names;
+    for (const std::string& name : device.deviceNames())
+      names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    std::fprintf(info, "devices %s\n", names.c_str());
   }
   if (!options.gallery.empty()) {
     if (!renderGallery(device, options, options.gallery, &error)) {
       std::fprintf(err, "zadi-render: %s\n", error.c_str());
       return 1;
     }
-    std::fprintf(out, "wrote %s\n", options.gallery.c_str());
+    if (!options.quiet)
+      std::fprintf(info, "wrote %s\n",
+                   target == "-" ? "the gallery to standard output" : target.c_str());
     return 0;
   }
+  if (options.backgroundGiven) scene.clear = options.background;
   if (!prepareScene(device, scene, options.materials, &error)) {
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
     return 1;
@@ -88,12 +130,15 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   frame.setLighting(scene.lighting);
   frame.setSettings(options.draw);
 
-  const bool numbered = options.out.find("%d") != std::string::npos;
-  const bool bar = options.frames > 1 && isatty(fileno(err));
+  View view;
+  view.parallel = options.parallel;
+  const bool numbered = numberedPath(options.out);
+  const bool bar = !options.quiet && options.frames > 1 && isatty(fileno(err));
   double seconds = 0;
+  std::string first, last;
   for (int f = 0; f < options.frames; ++f) {
     const auto start = std::chrono::steady_clock::now();
-    frame.setCamera(orbitCamera(scene.camera, f, options.frames));
+    frame.setCamera(sceneCamera(scene, view, f, options.frames, options.width, options.height));
     frame.begin();
     drawScene(frame, scene);
     const bool shown = frame.show(window);
@@ -104,29 +149,40 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
     }
     if (numbered || f + 1 == options.frames) {
       const std::string path = framePath(options.out, f);
-      if (!window.save(path)) {
-        std::fprintf(err, "zadi-render: could not write %s\n", path.c_str());
+      if (!savePng(windowPicture(window), path, &error)) {
+        if (bar) std::fprintf(err, "\n");
+        std::fprintf(err, "zadi-render: %s\n", error.c_str());
         return 1;
       }
+      if (first.empty()) first = path;
+      last = path;
+      if (options.verbose && numbered) std::fprintf(info, "wrote %s\n", path.c_str());
     }
     if (bar) progress(err, f + 1, options.frames);
   }
+  if (options.quiet) return 0;
   const FrameCounts& counts = frame.counts();
   const double pixels = double(options.width) * options.height * options.frames;
   const double fps = seconds > 0 ? options.frames / seconds : 0;
-  std::fprintf(out, "device \"%s\", output mode %d (%s), 8-bit rasters\n", device.name().c_str(),
+  std::fprintf(info, "device \"%s\", output mode %d (%s), 8-bit rasters\n", device.name().c_str(),
                device.outputMode(), Device::outputModeName(device.outputMode()));
-  std::fprintf(out, "%d frame%s of %d x %d in %.3f s: %.1f frames/s, %s triangles/s, %s pixels/s\n",
+  std::fprintf(info,
+               "%d frame%s of %d x %d in %.3f s: %.1f frames/s, %s triangles/s, %s pixels/s\n",
                options.frames, options.frames == 1 ? "" : "s", options.width, options.height,
                seconds, fps, millions(seconds > 0 ? double(counts.triangles) / seconds : 0).c_str(),
                millions(seconds > 0 ? pixels / seconds : 0).c_str());
   std::fprintf(
-      out, "%lld triangles in %lld primitives; %lld polygons clipped, %lld culled, %lld rejected\n",
+      info,
+      "%lld triangles in %lld primitives; %lld polygons clipped, %lld culled, %lld rejected\n",
       static_cast<long long>(counts.triangles), static_cast<long long>(counts.primitives),
       static_cast<long long>(counts.clipped), static_cast<long long>(counts.culled),
       static_cast<long long>(counts.rejected));
-  std::fprintf(out, "wrote %s\n",
-               numbered ? options.out.c_str() : framePath(options.out, 0).c_str());
+  if (last == "-")
+    std::fprintf(info, "wrote the PNG to standard output\n");
+  else if (first != last)
+    std::fprintf(info, "wrote %d frames, %s to %s\n", options.frames, first.c_str(), last.c_str());
+  else
+    std::fprintf(info, "wrote %s\n", last.c_str());
   return 0;
 }
 

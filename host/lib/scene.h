@@ -14,6 +14,7 @@
 #include "host/lib/material.h"
 #include "host/lib/mesh.h"
 #include "host/lib/texture.h"
+#include "host/lib/view.h"
 
 namespace zhost {
 
@@ -30,6 +31,10 @@ struct Scene {
   std::vector<Material> materials;
   std::vector<std::unique_ptr<Texture>> textures;
   Camera camera;
+  // A model is shown by fitting the camera to the box of its objects for
+  // each frame (fitCamera); the built-in scene keeps its own camera.
+  bool fitted = false;
+  Box box;
   Lighting lighting;
   Rgb clear = {0.02f, 0.03f, 0.12f};
   std::vector<std::string> warnings;
@@ -55,12 +60,25 @@ struct MaterialOverrides {
 
 // The scene's palette, its textures converted, its materials' records.
 // Textures the driver cannot take become warnings and draw untextured.
+// Untextured faces of meshes with per-vertex colours first get materials
+// of their own colour (the mean of their corners'), one per shade ramp the
+// device matches those colours to; the colours are then dropped.
 bool prepareScene(Device& device, Scene& scene, const MaterialOverrides& overrides,
                   std::string* error);
 
 // The camera of frame `frame` of `frames`: the scene's own camera turned
 // about the vertical line through its target, one turn in all.
 Camera orbitCamera(const Camera& camera, int frame, int frames);
+
+// The box of the scene's objects in world space, backdrops left out.
+Box sceneBox(const Scene& scene);
+
+// The camera of frame `frame` of `frames` for a width x height raster: a
+// fitted scene's box seen from the view, orbiting about the view's up axis
+// and fitted again for each frame; otherwise the scene's own camera
+// orbiting about the vertical, with the view's projection and zoom.
+Camera sceneCamera(const Scene& scene, const View& view, int frame, int frames, int width,
+                   int height);
 
 class Frame;
 // Every object of the scene into the frame, backdrops first.

@@ -24,6 +24,7 @@ std::unique_ptr<Session> openSession(const zhost::RenderOptions& options,
   std::string why;
   if (!zhost::loadScene(options, &session->scene, &why)) return fail(error, 2, why);
   if (!session->device.open(driverPath, options.device, &why)) return fail(error, 1, why);
+  if (options.backgroundGiven) session->scene.clear = options.background;
   if (!zhost::prepareScene(session->device, session->scene, options.materials, &why))
     return fail(error, 1, why);
   if (!resizeSession(*session, options, width, height, error)) return nullptr;

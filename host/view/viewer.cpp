@@ -134,7 +134,7 @@ bool Viewer::show(int target) {
 
 bool Viewer::frame() {
   const auto start = Clock::now();
-  const zhost::Camera camera = viewCamera(session_->scene.camera, view_,
+  const zhost::Camera camera = viewCamera(session_->scene, optionsView(live_), view_,
                                           session_->raster->width(), session_->raster->height());
   Session* session = session_.get();
   const int target = target_;
@@ -237,14 +237,14 @@ void Viewer::handle(const SDL_Event& e) {
       } else {
         break;
       }
-      clampView(&view_);
+      clampView(optionsView(live_), &view_);
       dirty_ = true;
       break;
     }
     case SDL_MOUSEWHEEL: {
       const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       view_.zoom *= std::pow(kZoomPerNotch, static_cast<float>(notches));
-      clampView(&view_);
+      clampView(optionsView(live_), &view_);
       dirty_ = true;
       break;
     }
@@ -372,7 +372,7 @@ int Viewer::runBenchmark() {
     start = Clock::now();
     for (int f = first; f < last; ++f) {
       view_.azimuth = turn(f);
-      const zhost::Camera camera = viewCamera(session_->scene.camera, view_,
+      const zhost::Camera camera = viewCamera(session_->scene, optionsView(live_), view_,
                                               session_->raster->width(),
                                               session_->raster->height());
       if (!drawFrame(*session_, camera, target_)) {

@@ -282,6 +282,14 @@ WIN32_IMPORT int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer) {
     out.bmPlanes = static_cast<WORD>(bitmap->planes);
     out.bmBitsPixel = static_cast<WORD>(bitmap->bitCount);
     out.bmBits = bitmap->isDib ? bitmap->pixels.get() : nullptr;
+    Machine& m = machine();
+    if (m.bitmapMisreport) {
+      m.bitmapMisreport = false;
+      out.bmWidth = m.misreportWidth;
+      out.bmHeight = m.misreportHeight;
+      out.bmPlanes = m.misreportPlanes;
+      out.bmBitsPixel = m.misreportBitsPixel;
+    }
     std::memcpy(buffer, &out, sizeof(out));
     return static_cast<int>(call.returnInteger(sizeof(BITMAP)));
   }

@@ -77,6 +77,7 @@ void resetMachine(Machine& m) {
   m.lastError = 0;
   m.errorMode = 0;
   m.faults.clear();
+  m.bitmapMisreport = false;
   m.screen.width = m.displayWidth;
   m.screen.height = m.displayHeight;
   m.screen.pixels.assign(static_cast<size_t>(m.displayWidth) * m.displayHeight, 0u);
@@ -243,6 +244,15 @@ WINSIM_API void winsimHideExport(const char* library, const char* name) {
 
 WINSIM_API void winsimSetWinGOrientation(int biHeightSign) {
   machine().wingOrientation = biHeightSign < 0 ? -1 : 1;
+}
+
+WINSIM_API void winsimMisreportBitmap(int width, int height, int planes, int bitsPerPixel) {
+  winsim::Machine& m = machine();
+  m.bitmapMisreport = true;
+  m.misreportWidth = width;
+  m.misreportHeight = height;
+  m.misreportPlanes = static_cast<WORD>(planes);
+  m.misreportBitsPixel = static_cast<WORD>(bitsPerPixel);
 }
 
 WINSIM_API void winsimFailCall(const char* function, int nth) {

@@ -135,6 +135,12 @@ struct Machine {
   // Faults by function name.
   std::unordered_map<std::string, std::vector<Fault>> faults;
 
+  // What the next GetObjectA of a bitmap answers for its size and depth,
+  // when a test asks for a misreport.
+  bool bitmapMisreport = false;
+  LONG misreportWidth = 0, misreportHeight = 0;
+  WORD misreportPlanes = 0, misreportBitsPixel = 0;
+
   // Display colours of the last 8-bit source (see displayLut).
   std::array<uint32_t, 256> lutColours{};
   std::array<uint32_t, 256> lut{};

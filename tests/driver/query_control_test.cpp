@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "driver/device.h"
-#include "render/primitives.h"
+#include "render/primitive_ops.h"
 #include "tests/driver/driver_fixture.h"
 #include "tests/support/test_host.h"
 

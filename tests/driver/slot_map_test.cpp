@@ -9,7 +9,7 @@
 #include "raster/raster_ops.h"
 #include "raster/read_bitmap.h"
 #include "raster/show.h"
-#include "render/primitives.h"
+#include "render/primitive_ops.h"
 #include "render/transform.h"
 #include "tests/driver/driver_fixture.h"
 #include "tests/support/test_host.h"

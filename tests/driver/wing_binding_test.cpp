@@ -169,6 +169,49 @@ TEST_F(WinGBindingTest, AnOpenWithoutWinGKeepsWhatAProbeBound) {
   }
 }
 
+// An open releases the binding an earlier open made, as it releases its
+// tables: the WinG device opened again as the GDI device without a close
+// leaves nothing loaded, and so does the WinG device opened twice.
+TEST_F(WinGBindingTest, AnOpenReleasesTheLibraryAnEarlierOpenBound) {
+  winsimSetVersion(kWindows95);
+  const struct {
+    const char* second;
+    int32_t mode;
+    int libraries;  // loaded while the second device is open
+  } cases[] = {{"MSWindows", 2, 0}, {"MSWindowsWinG", 3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    TestHost host;
+    ASSERT_EQ(host.attachAndOpen("MSWindowsWinG"), 1);
+    ASSERT_EQ(driverState.outputMode, 3);
+    ASSERT_EQ(winsimLiveObjects("library"), 1);
+    ASSERT_EQ(host.attachAndOpen(c.second), 1);
+    EXPECT_EQ(driverState.outputMode, c.mode);
+    EXPECT_EQ(winsimLiveObjects("library"), c.libraries);
+    host.close();
+    EXPECT_EQ(winsimLiveObjects("library"), 0);
+    EXPECT_EQ(driverState.WinGLibrary, nullptr);
+  }
+}
+
+// A probe's binding made after an open is the probe's: the next open in
+// mode 2 keeps it, as it keeps any probe's.
+TEST_F(WinGBindingTest, AProbeAfterAnOpenMakesTheBindingTheProbes) {
+  winsimSetVersion(kWindows95);
+  TestHost host;
+  ASSERT_EQ(host.attachAndOpen("MSWindowsWinG"), 1);
+  ASSERT_TRUE(host.attach("MSWindows"));
+  host.setOptions({{1001, 0}});
+  ASSERT_EQ(host.probe(), 1);
+  host.options().clear();
+  ASSERT_EQ(host.open(), 1);
+  EXPECT_EQ(driverState.outputMode, 2);
+  EXPECT_EQ(winsimLiveObjects("library"), 1);
+  host.close();
+  EXPECT_EQ(winsimLiveObjects("library"), 1);
+  unbindWinG();
+}
+
 // A failed open unloads the library it bound itself, not one a probe bound
 // before it.
 TEST_F(WinGBindingTest, AFailedOpenUnloadsOnlyTheLibraryItBound) {

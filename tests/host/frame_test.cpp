@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,82 @@ TEST_F(HostFrame, PolygonsAreAcceptedClippedCulledOrRejectedAsTheyLie) {
     EXPECT_EQ(frame.counts().culled, c.culled);
     EXPECT_EQ(frame.counts().rejected, c.rejected);
     EXPECT_EQ(drawnPixels() > 0, c.drawn);
+  }
+}
+
+// A corner that is not a number, or infinite, in camera space makes no
+// polygon worth clipping: the whole polygon is rejected before the clipper
+// (whose cuts would turn it into corners the driver cannot draw), and the
+// finite corners around it keep the frame drawing.
+TEST_F(HostFrame, PolygonsWithCornersNotFiniteInCameraSpaceAreRejected) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const zhost::Vec3 corners[] = {{inf, 2, 5}, {nan, 2, 5}, {2, 2, nan}, {2, -inf, 5},
+                                 {-inf, 2, 5}, {2, 2, inf}, {2, 2, -inf}};
+  for (const zhost::Vec3& bad : corners) {
+    SCOPED_TRACE(testing::Message() << "(" << bad.x << ", " << bad.y << ", " << bad.z << ")");
+    for (bool twoSided : {false, true}) {
+      std::vector<zhost::Material> materials = scene_.materials;
+      materials[0].twoSided = twoSided;
+      materials[0].prepare(device_, false);
+      zhost::Mesh mesh;
+      mesh.cameraSpace = true;
+      const uint32_t a = mesh.addVertex(bad);
+      const uint32_t b = mesh.addVertex({3, 3, 5});
+      const uint32_t c = mesh.addVertex({1, 4, 5});
+      mesh.addFace({a, b, c}, 0);
+      mesh.addFace({a, c, b}, 0);
+      // A polygon beside them that is drawn.
+      const uint32_t d = mesh.addVertex({1, 1, 4});
+      const uint32_t e = mesh.addVertex({1, 3, 4});
+      const uint32_t f = mesh.addVertex({3, 1, 4});
+      mesh.addFace({d, e, f}, 0);
+      zhost::Frame frame(device_, *raster_);
+      frame.setCamera(camera_);
+      frame.begin();
+      frame.draw(mesh, zhost::Mat4{}, materials);
+      EXPECT_EQ(frame.counts().rejected, 2);
+      EXPECT_EQ(frame.counts().clipped, 0);
+      EXPECT_EQ(frame.counts().primitives, 1);
+      EXPECT_GT(drawnPixels(), 0);
+    }
+  }
+}
+
+// Finite corners at the ends of the float's range: under the default camera
+// the world corner (0, -3.4e38, 1) is infinite in camera space, and so
+// rejected; camera-space corners (-3e38, -3e38) and (3e38, 3e38) are finite,
+// but the cut of the edge between them overflows to no number, which drops
+// the polygon after clipping. Nothing reaches the driver.
+TEST_F(HostFrame, CornersThatClipToNoNumberDropTheirPolygon) {
+  const struct {
+    const char* name;
+    bool cameraSpace;
+    zhost::Vec3 a, b, c;
+    int64_t clipped, rejected;
+  } cases[] = {
+      {"world corner far below", false, {0, -3.4e38f, 1}, {1, 0, 1}, {0, 1, 1}, 0, 1},
+      {"camera-space corners far apart", true, {-3e38f, -3e38f, 5}, {3e38f, 3e38f, 5}, {1, 1e38f, 5},
+       1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<zhost::Material> materials = scene_.materials;
+    materials[0].twoSided = true;
+    materials[0].prepare(device_, false);
+    zhost::Mesh mesh;
+    mesh.cameraSpace = c.cameraSpace;
+    const uint32_t a = mesh.addVertex(c.a);
+    const uint32_t b = mesh.addVertex(c.b);
+    const uint32_t k = mesh.addVertex(c.c);
+    mesh.addFace({a, b, k}, 0);
+    zhost::Frame frame(device_, *raster_);
+    frame.setCamera(zhost::Camera{});
+    frame.begin();
+    frame.draw(mesh, zhost::Mat4{}, materials);
+    EXPECT_EQ(frame.counts().primitives, 0);
+    EXPECT_EQ(frame.counts().clipped, c.clipped);
+    EXPECT_EQ(frame.counts().rejected, c.rejected);
   }
 }
 

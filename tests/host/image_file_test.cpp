@@ -34,4 +34,34 @@ TEST(ImageFile, AChunkLongerThanThePictureIsRefused) {
   EXPECT_NE(error.find("embedded"), std::string::npos) << error;
 }
 
+// The first IDAT chunk may be empty; the picture is valid and reads whole
+// (stb_image copies zero bytes from a null buffer for it, which the
+// sanitizer builds do not count against it).
+TEST(ImageFile, AnEmptyFirstImageDataChunkReadsThePicture) {
+  // Two rows of two pixels, filter byte 0, as one stored deflate block.
+  const std::vector<uint8_t> rows = {0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120};
+  std::vector<uint8_t> zlib = {0x78, 0x01, 0x01, static_cast<uint8_t>(rows.size()), 0,
+                               static_cast<uint8_t>(~rows.size()), 0xFF};
+  zlib.insert(zlib.end(), rows.begin(), rows.end());
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : rows) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  bigEndian(&zlib, b << 16 | a);
+
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  chunk(&png, 13, "IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
+  chunk(&png, 0, "IDAT", {});
+  chunk(&png, static_cast<uint32_t>(zlib.size()), "IDAT", zlib);
+  chunk(&png, 0, "IEND", {});
+  zhost::RgbImage image;
+  std::string error;
+  ASSERT_TRUE(zhost::loadImageMemory(png.data(), png.size(), "embedded", &image, &error)) << error;
+  EXPECT_EQ(image.width, 2);
+  EXPECT_EQ(image.height, 2);
+  const std::vector<uint8_t> expected = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  EXPECT_EQ(image.rgb, expected);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #define ZADI_TESTS_HOST_PROGRAM_RUN_H
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <png.h>
 
@@ -46,6 +47,47 @@ inline Outcome runCommand(const std::string& commandLine) {
 
 inline Outcome run(const fs::path& program, const std::string& arguments) {
   return runCommand("'" + program.string() + "' " + arguments);
+}
+
+struct Split {
+  int status = -1;
+  std::string out;  // standard output alone
+  std::string err;  // standard error alone
+};
+
+inline std::string slurp(const fs::path& path) {
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+  }
+  return text;
+}
+
+// Runs the program in `directory` (when not empty), keeping its standard
+// output and standard error apart; `environment` goes before the command
+// ("ZADI_DRIVER=...").
+inline Split runSplit(const fs::path& program, const std::string& arguments,
+                      const fs::path& directory = {}, const std::string& environment = {}) {
+  Split result;
+  const fs::path err =
+      fs::temp_directory_path() / ("zadi_stderr_" + std::to_string(getpid()) + "_" +
+                                   std::to_string(reinterpret_cast<uintptr_t>(&result)));
+  std::string command = directory.empty() ? "" : "cd '" + directory.string() + "' && ";
+  command += environment + " '" + program.string() + "' " + arguments + " 2>'" + err.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int status = pclose(pipe);
+  if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.err = slurp(err);
+  std::error_code ignored;
+  fs::remove(err, ignored);
+  return result;
 }
 
 struct Picture {

@@ -137,14 +137,30 @@ TEST_F(RenderProgram, TexturesAreLookedForBesideTheModelAndInTextureFolders) {
                                " --texture-dir " + quoted(kModels / "OBJ"));
   ASSERT_EQ(found.status, 0) << found.out;
   EXPECT_EQ(found.out.find("not beside the model"), std::string::npos) << found.out;
-  // A texture file that is there but is not a picture is bad input.
-  std::ofstream(scratch_ / "SpiderTex.jpg") << "not a picture";
-  fs::remove(out);
-  const Outcome broken = render(base);
-  EXPECT_EQ(broken.status, 2) << broken.out;
-  EXPECT_NE(broken.out.find("SpiderTex.jpg: cannot read the image"), std::string::npos)
-      << broken.out;
-  EXPECT_FALSE(fs::exists(out)) << "nothing is rendered from bad input";
+  // A texture file that is there but cannot be read (not a picture, a
+  // format stb_image lacks, a cut-short file) is a warning naming the file
+  // and why; the surface draws untextured.
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } unreadable[] = {
+      {"not a picture", "not a picture", "SpiderTex.jpg: cannot read the image"},
+      {"TIFF", std::string("II*\0\x08\0\0\0", 8), "SpiderTex.jpg: cannot read the image"},
+      {"cut-short JPEG", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10),
+       "SpiderTex.jpg: cannot read the image"},
+  };
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(scratch_ / "SpiderTex.jpg", std::ios::binary) << c.bytes;
+    fs::remove(out);
+    const Outcome broken = render(base);
+    EXPECT_EQ(broken.status, 0) << broken.out;
+    const size_t warning = broken.out.find(c.why);
+    ASSERT_NE(warning, std::string::npos) << broken.out;
+    EXPECT_NE(broken.out.find("; drawn untextured", warning), std::string::npos) << broken.out;
+    EXPECT_TRUE(fs::exists(out));
+  }
 }
 
 TEST_F(RenderProgram, APictureFarLargerThanATextureStillTexturesItsSurface) {

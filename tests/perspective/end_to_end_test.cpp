@@ -11,10 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "driver/codes.h"
+#include "host/lib/host_polygon.h"
 #include "platform/win32.h"
 #include "platform/winsim.h"
-#include "tests/render/render_fixture.h"
-#include "host/lib/host_polygon.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -113,7 +114,7 @@ class PerspectiveEndToEnd : public RenderTest {
 // left to right samples one step in).
 TEST_F(PerspectiveEndToEnd, AFloorInPerspectiveShowsItsTextureForeshortened) {
   Raster& r = raster_->raster;
-  r.projection = 1;
+  r.projection = kProjectionPerspective;
   r.scaleX = 65536.0f * kWidth;
   r.scaleY = 65536.0f * kHeight;
   r.nearZ = 1.0f;
@@ -146,7 +147,7 @@ TEST_F(PerspectiveEndToEnd, AFloorInPerspectiveShowsItsTextureForeshortened) {
 // (in brackets).
 TEST_F(PerspectiveEndToEnd, TheSamePlaneUnderAParallelCameraTakesTheLinearHandlers) {
   Raster& r = raster_->raster;
-  r.projection = 2;
+  r.projection = kProjectionParallel;
   r.scaleX = r.scaleY = 65536.0f;
   r.nearZ = 1.0f;
   r.farZ = 100.0f;

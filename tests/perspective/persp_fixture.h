@@ -10,7 +10,7 @@
 
 #include "driver/records.h"
 #include "render/span_block.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 class PerspectiveTest : public RenderTest {
  protected:

@@ -261,6 +261,48 @@ TEST_F(ReadBitmapTest, ZeroAndHugeSizes) {
   expectNothingLeft();
 }
 
+// GetObjectA's answer is not taken on trust: a width or height of 0 or
+// less is refused before anything is allocated or read (a negative height
+// made a success value and no pixels), and planes x bits per pixel is formed
+// without 32-bit overflow, so that an answer of 46341 x 46341 is read as
+// true colour.
+TEST_F(ReadBitmapTest, AMisreportedBitmapIsRefusedOrReadByItsDepth) {
+  const struct {
+    const char* name;
+    int32_t width, height;
+  } refused[] = {{"negative height", 7, -4}, {"zero height", 7, 0}, {"negative width", -7, 5},
+                 {"zero width", 0, 5}, {"both at the lowest", INT32_MIN, INT32_MIN}};
+  useBitmap(7, 5, 24, rgbPattern);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    resetImage();
+    winsimMisreportBitmap(c.width, c.height, 1, 24);
+    winsimClearCallLog();
+    EXPECT_EQ(read(0), 0);
+    EXPECT_EQ(image_.pixels, nullptr);
+    EXPECT_EQ(std::string(winsimCallLog()).find("GetDIBits"), std::string::npos);
+    expectNothingLeft();
+  }
+
+  for (int32_t factor : {46341, 65535}) {
+    SCOPED_TRACE(factor);
+    resetImage();
+    winsimMisreportBitmap(7, 5, factor, factor);
+    ASSERT_EQ(read(0), 7 << 16 | 5);
+    ASSERT_EQ(image_.imageDepth, 24);
+    for (int32_t y = 0; y < 5; ++y) {
+      for (int32_t x = 0; x < 7; ++x) {
+        const uint32_t rgb = rgbPattern(x, y);
+        const uint8_t* p = pixel(x, y, 3);
+        EXPECT_EQ(p[0], rgb >> 16) << x << ", " << y;
+        EXPECT_EQ(p[1], (rgb >> 8) & 0xFF) << x << ", " << y;
+        EXPECT_EQ(p[2], rgb & 0xFF) << x << ", " << y;
+      }
+    }
+    expectNothingLeft();
+  }
+}
+
 TEST_F(ReadBitmapTest, EveryFailingCallReturnsZeroAndLeaksNothing) {
   const int32_t height = 3;
   useBitmap(5, height, 24, rgbPattern);

@@ -2,6 +2,7 @@
 // values published in DriverState and the span routines' copies.
 #include <vector>
 
+#include "driver/codes.h"
 #include "render/dither_tables.h"
 #include "render/span_block.h"
 #include "tests/raster/raster_test_support.h"
@@ -160,7 +161,7 @@ TEST_F(RenderBeginTest, DeviceLevelThroughTheRendererLevelPublishesEverything) {
   ASSERT_EQ(rasterCreateMemoryDib(&r.raster, 12, 3), 1);
   r.raster.windowX = 3;
   r.raster.windowY = 4;
-  r.raster.projection = 1;
+  r.raster.projection = kProjectionPerspective;
   beginTarget(r);
   EXPECT_EQ(driverState.currentRowTable, r.raster.rowTable);
   EXPECT_EQ(driverState.currentRowTable[2], r.image.pixels - 24);

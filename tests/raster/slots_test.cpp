@@ -2,6 +2,7 @@
 // slots, in each output mode the open can choose.
 #include <memory>
 
+#include "driver/codes.h"
 #include "tests/raster/raster_test_support.h"
 #include "tests/support/test_host.h"
 
@@ -75,7 +76,7 @@ TEST_F(RasterSlotsTest, EachOutputModeMakesItsStorageAndDrawsIntoIt) {
 
       // Render begin, a fill beside kept content, a depth clear.
       raster.windowX = 3;
-      raster.projection = 2;
+      raster.projection = kProjectionParallel;
       device->renderBegin(&raster, 0);
       EXPECT_EQ(driverState.currentRowTable, raster.rowTable);
       EXPECT_EQ(driverState.handlerMask, 5);

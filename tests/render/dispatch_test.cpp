@@ -6,7 +6,7 @@
 #include "render/primitive_ops.h"
 #include "render/primitives.h"
 #include "render/triangle_handlers.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host/lib/host_polygon.h"
 #include "platform/win32.h"
 #include "platform/winsim.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/test_host.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/pass_test.h"
+#include "render/pixel_pass.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "render/lines.h"
-#include "render/primitive_ops.h"
-#include "tests/render/render_fixture.h"
+#include "render/primitives.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "render/dither_tables.h"
 #include "render/polygon_fan.h"
-#include "render/primitive_ops.h"
+#include "render/primitives.h"
 #include "render/rasterise.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

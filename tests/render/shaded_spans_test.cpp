@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "render/dither_tables.h"
-#include "render/primitive_ops.h"
+#include "render/primitives.h"
 #include "render/shaded_spans.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // a host can hand over. The raster is a memory DIB, so that a write past its
 // pixels leaves the heap block (and the sanitizer build reports it).
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -11,7 +12,7 @@
 
 #include "driver/codes.h"
 #include "platform/winsim.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -79,6 +80,23 @@ class SlotBounds : public RenderTest {
       }
     }
     return found;
+  }
+  // The raster's indices in hexadecimal, rows apart.
+  std::string pixelRows() {
+    std::string rows;
+    char hex[4];
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        std::snprintf(hex, sizeof hex, "%02x ", pixel(x, y));
+        rows += hex;
+      }
+      rows += "/ ";
+    }
+    return rows;
+  }
+  std::string blank() {
+    clearRaster();
+    return pixelRows();
   }
   PrimitiveFn slot(const PointSlot& s) {
     return (s.depthTable ? device()->depthPrimitives : device()->plainPrimitives)[s.slot];
@@ -202,6 +220,110 @@ TEST_F(SlotBounds, ColourWordsBeyondTheShadeTableDrawIndexZero) {
             }
           }
           EXPECT_GT(drawnPixels, 0);
+        }
+      }
+    }
+  }
+}
+
+// Lights outside 0 to 31 levels (negative, or 32 levels and more) draw the
+// nearest level with every flat untextured operation, from either end of a
+// ramp, rather than reading before or past the ShadeTable. The top ramp's
+// word 0xFFE0 is mirrored, so a light of -1.0 would read one byte past the
+// 64 KB the table is readable over.
+TEST_F(SlotBounds, FlatLightsOutsideTheLevelsDrawTheNearestLevel) {
+  const struct {
+    int slot;
+    bool perVertex;  // smooth points shade each vertex with its own light
+  } operations[] = {{kSlotDrawPointsFlat, false},   {kSlotDrawPointsSmooth, true},
+                    {kSlotDrawOutlineFlat, false},  {kSlotDrawPolylineFlat, false},
+                    {kSlotDrawPolygonFlat, false},  {kSlotDrawPolygonFlatScreenDoor, false}};
+  // Ramps 4q + s with s = 0 (stored in level order) and s = 1 (mirrored),
+  // the grey ramp, and the top word.
+  const int32_t words[] = {0x1200, 0x1220, 4608, 0xFFE0};
+  const int32_t lights[] = {-0x10000, -0x100000, static_cast<int32_t>(0x80000000u), 0x200000,
+                            0x300000, 0x7FFF0000};
+  auto draw = [&](int slot, bool depth, int32_t word, int32_t light) {
+    clearRaster();
+    TestPolygon quad({vertexAt(0, 0, 1, light), vertexAt(0, 4, 1, light),
+                      vertexAt(8, 4, 1, light), vertexAt(8, 0, 1, light)},
+                     word, light);
+    PrimitiveFn* table = depth ? device()->depthPrimitives : device()->plainPrimitives;
+    table[slot](quad.record(), 0);
+    return pixelRows();
+  };
+  for (const auto& operation : operations) {
+    for (bool depth : {false, true}) {
+      for (int32_t word : words) {
+        for (int32_t light : lights) {
+          SCOPED_TRACE(testing::Message() << "slot " << operation.slot
+                                          << (depth ? " of the Depth table" : "")
+                                          << ", colour word " << word << ", light " << light);
+          const std::string expected =
+              draw(operation.slot, depth, word, light < 0 ? 0 : 0x1F0000);
+          EXPECT_NE(expected, blank());
+          EXPECT_EQ(draw(operation.slot, depth, word, light), expected);
+        }
+      }
+    }
+  }
+}
+
+// A flat-lit textured polygon takes the TextureShadeTable page of its light's
+// level clamped to 0..31, linear or in perspective, in every family that
+// lights by the polygon: a light of 256 levels or more, or a negative one,
+// draws as the nearest level.
+TEST_F(SlotBounds, FlatLitTexturesOutsideTheLevelsDrawTheNearestLevel) {
+  std::vector<uint8_t> texels(128 * 128);
+  for (size_t k = 0; k < texels.size(); ++k) texels[k] = static_cast<uint8_t>(16 + k % 200);
+  TextureRecord texture{};
+  texture.texels = texels.data();
+  const struct {
+    int slot;
+    uint8_t flags;
+    uint8_t opacity;
+  } operations[] = {{kSlotDrawTexturedFlat, kRenderLit, 255},
+                    {kSlotDrawTexturedFlat, kRenderLit | kRenderDithered, 255},
+                    {kSlotDrawTexturedFlatScreenDoor, kRenderLit, 200}};
+  const int32_t lights[] = {-0x10000, static_cast<int32_t>(0x80000000u), 0x1000000, 0x7FFF0000};
+  auto draw = [&](int slot, uint8_t flags, uint8_t opacity, bool depth, int32_t light) {
+    clearRaster();
+    // Depth 1 at the left, 2 at the right; u and v across the texture.
+    VertexRecord corners[4] = {vertexAt(0, 0, 0x40000000, light), vertexAt(0, 4, 0x40000000, light),
+                               vertexAt(8, 4, 0x20000000, light), vertexAt(8, 0, 0x20000000, light)};
+    const float cameraDepth[4] = {1.0f, 1.0f, 2.0f, 2.0f};
+    const int32_t u[4] = {0, 0, 0xF000, 0xF000};
+    const int32_t v[4] = {0, 0xF000, 0xF000, 0};
+    std::vector<VertexRecord> vertices;
+    for (int k = 0; k < 4; ++k) {
+      corners[k].cameraDepth = cameraDepth[k];
+      corners[k].u = u[k];
+      corners[k].v = v[k];
+      vertices.push_back(corners[k]);
+    }
+    TestPolygon quad(vertices, 0x1200, light, static_cast<uint8_t>(flags), opacity);
+    quad.material().texture = &texture;
+    PrimitiveFn* table = depth ? device()->depthPrimitives : device()->plainPrimitives;
+    table[slot](quad.record(), 0);
+    return pixelRows();
+  };
+  for (int32_t projection : {kProjectionPerspective, kProjectionParallel}) {
+    raster().projection = projection;
+    device()->renderBegin(&raster(), 0);
+    for (const auto& operation : operations) {
+      for (uint8_t perspective : {uint8_t{0}, kRenderPerspective}) {
+        const uint8_t flags = static_cast<uint8_t>(operation.flags | perspective);
+        for (bool depth : {false, true}) {
+          for (int32_t light : lights) {
+            SCOPED_TRACE(testing::Message()
+                         << "projection " << projection << ", slot " << operation.slot
+                         << ", flags " << int{flags} << (depth ? ", Depth table" : "")
+                         << ", light " << light);
+            const std::string expected =
+                draw(operation.slot, flags, operation.opacity, depth, light < 0 ? 0 : 0x1F0000);
+            EXPECT_NE(expected, blank());
+            EXPECT_EQ(draw(operation.slot, flags, operation.opacity, depth, light), expected);
+          }
         }
       }
     }

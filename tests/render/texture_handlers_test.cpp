@@ -11,11 +11,11 @@
 #include "perspective/persp_handlers.h"
 #include "perspective/perspective_tables.h"
 #include "render/dither_tables.h"
-#include "render/primitive_ops.h"
+#include "render/primitives.h"
 #include "render/texture_handlers.h"
 #include "render/texture_spans.h"
 #include "render/triangle_handlers.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "render/dither_tables.h"
 #include "render/texture_spans.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

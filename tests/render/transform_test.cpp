@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render/transform.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "render/fixed_point.h"
 #include "render/rasterise.h"
 #include "render/triangle_setup.h"
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // 256-aligned TextureShadeTable (textureShadeEntry below), the
 // ReciprocalTable and the dither phases, all published in DriverState the way
 // render begin would. The fixture restores DriverState afterwards.
-#ifndef ZADI_TESTS_RENDER_RENDER_FIXTURE_H
-#define ZADI_TESTS_RENDER_RENDER_FIXTURE_H
+#ifndef ZADI_TESTS_SUPPORT_RENDER_FIXTURE_H
+#define ZADI_TESTS_SUPPORT_RENDER_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -155,7 +155,7 @@ class TestPolygon {
  public:
   explicit TestPolygon(std::vector<VertexRecord> vertices, int32_t colour = 0x40,
                        int32_t light = 0, uint8_t renderFlags = 0, uint8_t opacity = 255);
-  PolygonRecord* record() { return reinterpret_cast<PolygonRecord*>(storage_.data()); }
+  PolygonRecord* record() { return storage_.record(); }
   MaterialRecord& material() { return material_; }
   VertexRecord& vertex(int k) { return vertices_[static_cast<size_t>(k)]; }
   VertexRecord* vertexPointer(int k) { return &vertices_[static_cast<size_t>(k)]; }
@@ -163,7 +163,7 @@ class TestPolygon {
  private:
   std::vector<VertexRecord> vertices_;
   MaterialRecord material_{};
-  std::vector<uint32_t> storage_;
+  PolygonStorage storage_;
 };
 
 // Saves and restores every global the drawing code reads or writes.

@@ -1,4 +1,4 @@
-#include "tests/render/render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 #include <cstring>
 
@@ -190,12 +190,11 @@ void expectSameRowState(const SpanParameterBlock& block, const SpanParameterBloc
 
 TestPolygon::TestPolygon(std::vector<VertexRecord> vertices, int32_t colour, int32_t light,
                          uint8_t renderFlags, uint8_t opacity)
-    : vertices_(std::move(vertices)) {
+    : vertices_(std::move(vertices)), storage_(static_cast<int>(vertices_.size())) {
   material_.colour = colour;
   material_.renderFlags = renderFlags;
   material_.opacity = opacity;
   const size_t count = vertices_.size();
-  storage_.assign((polygonRecordSize(static_cast<int>(count)) + 3) / 4, 0);
   PolygonRecord* polygon = record();
   polygon->material = &material_;
   polygon->light = light;

@@ -7,7 +7,7 @@
 
 #include "driver/heap.h"
 #include "image/convert.h"
-#include "shade_fixture.h"
+#include "tests/support/direct_driver_fixture.h"
 
 namespace {
 
@@ -15,11 +15,11 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
-class ConvertImageTest : public ShadeTest {
+class ConvertImageTest : public DirectDriverTest {
  protected:
   void TearDown() override {
     heapFree(destination_.pixels);
-    ShadeTest::TearDown();
+    DirectDriverTest::TearDown();
   }
 
   // A 24-bit source of these rows, each `pad` bytes longer than it needs.

@@ -5,8 +5,8 @@
 // Depth is unsigned 32-bit, a larger value nearer. Inclusive draws where the
 // stored word is at most the running depth (a polygon drawn again at the same
 // depth replaces its pixels); Strict only where it is less.
-#ifndef ZADI_RENDER_PASS_TEST_H
-#define ZADI_RENDER_PASS_TEST_H
+#ifndef ZADI_RENDER_PIXEL_PASS_H
+#define ZADI_RENDER_PIXEL_PASS_H
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "image/convert.h"
-#include "shade_fixture.h"
+#include "tests/support/direct_driver_fixture.h"
 
 namespace {
 
-class DeviceColourTest : public ShadeTest {};
+class DeviceColourTest : public DirectDriverTest {};
 
 TEST_F(DeviceColourTest, ColourToPixelByDepth) {
   struct Case {
