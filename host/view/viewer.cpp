@@ -382,6 +382,14 @@ int Viewer::runBenchmark() {
     }
     drawn += secondsSince(start);
   }
+  // The window alone: the last frame shown again, as often, with nothing
+  // drawn; what the display takes for a frame whatever the driver does.
+  if (!flush()) return status_;
+  auto start = Clock::now();
+  for (int f = 0; f < frames && !quit_; ++f) {
+    if (!show(target_ ^ 1)) return status_;
+  }
+  const double windowOnly = secondsSince(start);
   updateTitle(true);
   const zhost::FrameCounts& counts = session_->frame->counts();
   const int width = session_->raster->width(), height = session_->raster->height();
@@ -397,6 +405,8 @@ int Viewer::runBenchmark() {
                withRate);
   std::fprintf(out_, "without showing (zadi-render's path): %d frames in %.3f s, %.1f frames/s\n",
                frames, drawn, withoutRate);
+  std::fprintf(out_, "the window alone (the last frame shown again): %.1f frames/s\n",
+               windowOnly > 0 ? frames / windowOnly : 0);
   std::fprintf(out_, "ratio %.3f: showing costs %.1f%% of a frame\n",
                withoutRate > 0 ? withRate / withoutRate : 0,
                shown > 0 ? 100.0 * (shown - drawn) / shown : 0);
