@@ -3,6 +3,7 @@
 # by a left-button drag of 60 pixels made with xdotool; F12 then saves the
 # frame (zadi-view-1.png in the current folder), after which the window is
 # captured with xwd and closed with the q key.
+# The window's title goes to OUT.xwd.title.
 # usage: x11_drag.sh VIEWER OUT.xwd
 set -euo pipefail
 viewer=$1
@@ -22,6 +23,7 @@ for _ in $(seq 300); do
 done
 [ -s zadi-view-1.png ] || { echo "x11_drag.sh: F12 saved no frame" >&2; exit 1; }
 xwd -silent -id "$window" -out "$out"
+xdotool getwindowname "$window" >"$out.title"
 xdotool key q
 status=0
 wait "$pid" || status=$?

@@ -115,6 +115,12 @@ TEST(ViewX11, ADragInARealWindowTurnsTheSceneAsZadiRenderDraws) {
   ASSERT_EQ(saved.rgb.size(), wanted.rgb.size());
   for (size_t i = 0; i < saved.rgb.size(); ++i) differingSaved += saved.rgb[i] != wanted.rgb[i];
   EXPECT_EQ(differingSaved, 0) << "the frame F12 saved";
+  // The title bar: the device, its output mode and the frame's figures.
+  const std::string title = program_run::slurp(capture.string() + ".title");
+  for (const char* part : {"zadi-view: MSWindows, output mode 2 (DIB section), ", " frames/s, ",
+                           " triangles, 76800 pixels a frame"}) {
+    EXPECT_NE(title.find(part), std::string::npos) << part << " in " << title;
+  }
   std::error_code error;
   fs::remove_all(scratch, error);
 }
