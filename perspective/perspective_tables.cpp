@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kExpEntries = 16384;
-constexpr int kExpIndexBase = 8192;  // ExpTable[j] for j = -8192 .. 8191
+constexpr int kExpEntries = kExpTableHighest - kExpTableLowest + 1;
+constexpr int kExpIndexBase = -kExpTableLowest;
 constexpr int kLowestOctave = -31;
 constexpr int kHighestOctave = 32;  // j = 7936 .. 8191, all 0
 constexpr int kFirstVanishingOctave = 25;
@@ -52,12 +52,13 @@ int32_t BuildPerspectiveTables() {
   FreePerspectiveTables();
   buildLogTable(s.LogTable);
   for (int i = 0; i < 512; ++i) s.lookupOffsets[i] = i < 256 ? 0 : 256 + s.LogTable[i - 256];
+  static_assert(256 + 255 == kLargestLookupOffset, "a LogTable entry is a byte");
   s.expTableBlock = static_cast<uint32_t*>(heapAlloc(2 * kExpEntries * sizeof(uint32_t)));
   if (!s.expTableBlock) return 0;
   s.ExpTable = s.expTableBlock + kExpIndexBase;
   buildExpTable(s.ExpTable);
   s.negatedExpTable = s.ExpTable + kExpEntries;
-  for (int j = -kExpIndexBase; j < kExpEntries - kExpIndexBase; ++j) {
+  for (int j = kExpTableLowest; j <= kExpTableHighest; ++j) {
     s.negatedExpTable[j] = 0u - s.ExpTable[j];
   }
   return 1;

@@ -260,6 +260,9 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kRemovedComponents);
   // Faces that collapse to lines or points are dropped, not drawn as strokes.
   importer.SetPropertyBool(AI_CONFIG_PP_FD_REMOVE, true);
+  // By corners that coincide only: the area test's fixed threshold would
+  // take the small faces of a small model, and leave holes.
+  importer.SetPropertyBool(AI_CONFIG_PP_FD_CHECKAREA, false);
   const aiScene* model = importer.ReadFile(path, aiProcess_RemoveComponent);
   const bool points = model && pointCloud(model);
   if (model && !points) model = importer.ApplyPostProcessing(kImportSteps);
@@ -344,6 +347,7 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
       face.assign(sourceFace.mIndices, sourceFace.mIndices + sourceFace.mNumIndices);
       mesh.addFace(face, material);
     }
+    weldPositions(mesh);
     faces += mesh.faceCount();
     if (mesh.faceCount()) scene->objects.push_back(std::move(object));
   }

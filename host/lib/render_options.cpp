@@ -163,6 +163,16 @@ void addModelOptions(CommandLine& line, RenderOptions* o) {
         return true;
       },
       "also look for a model's textures here (repeatable)");
+  line.value(
+      "--texture", "FILE", "a picture file",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected a picture file";
+        if (value.empty()) return false;
+        o->textureFile = value;
+        return true;
+      },
+      "this picture on every textured surface of the model,\n"
+      "instead of the textures it names");
   line.flag("--list-formats", &o->listFormats, "list the model formats assimp reads, and exit");
   line.value(
       "--size", "WxH", "WxH",
@@ -222,7 +232,9 @@ void addDriverOptions(CommandLine& line, RenderOptions* o) {
   line.flag("--force-dib", &o->device.forceMemoryDib, "rasters in a memory DIB");
   line.value("--depth-request", "8|16", "8 or 16",
              choice({"8", "16"}, [o](size_t i) { o->device.requestDepth = i == 0 ? 8 : 16; }),
-             "assume that display depth");
+             "ask for 8-bit rasters (8) or 16-bit ones (16, which\n"
+             "this driver does not draw: the open then fails); on a\n"
+             "true-colour display 8 is asked for by itself");
   line.value(
       "--stretch", "WxH", "WxH",
       [o](const std::string& value, std::string* expected) {
@@ -253,7 +265,10 @@ void addRenderingOptions(CommandLine& line, RenderOptions* o) {
       "--no-textures", [o] { o->materials.textures = false; }, "surfaces untextured");
   line.flag("--linear-textures", &o->materials.linearTextures,
             "affine texturing instead of perspective-correct");
-  line.flag("--dither-textures", &o->materials.ditheredTextures, "dithered texel sampling");
+  line.flag("--dither-textures", &o->materials.ditheredTextures,
+            "dithered texel sampling: opaque unlit and flat-lit\n"
+            "textures only (smooth-lit and screen-door ones have\n"
+            "no dithered form; with --shading flat it shows)");
   line.value(
       "--opacity", "N", "a number from 0 to 1",
       [o](const std::string& value, std::string* expected) {
@@ -268,6 +283,37 @@ void addRenderingOptions(CommandLine& line, RenderOptions* o) {
 void addCameraOptions(CommandLine& line, RenderOptions* o) {
   line.section("Camera");
   line.flag("--parallel", &o->parallel, "a parallel camera instead of a perspective one");
+  line.value(
+      "--up", "+x|-x|+y|-y|+z|-z", "an axis",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected +x, -x, +y, -y, +z or -z";
+        return parseUpAxis(value, &o->view.up);
+      },
+      "the model's axis drawn upward, which the orbit turns\n"
+      "about (default +y; CAD and game models often +z)");
+  line.value(
+      "--azimuth", "DEG", "degrees",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected degrees from -360 to 360";
+        return number(value, -360.0, 360.0, &o->view.azimuth);
+      },
+      "turn the eye about the up axis toward the model's\n"
+      "right (default 0: the front)");
+  line.value(
+      "--elevation", "DEG", "degrees",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected degrees from -90 to 90";
+        return number(value, -90.0, 90.0, &o->view.elevation);
+      },
+      "raise the eye above the level (default 20)");
+  line.value(
+      "--zoom", "F", "a factor",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected a factor from 0.01 to 100";
+        return number(value, 0.01, 100.0, &o->view.zoom);
+      },
+      "come closer by F (below 1: farther); the model is\n"
+      "otherwise fitted to the picture with a margin");
 }
 
 }  // namespace
@@ -329,6 +375,13 @@ int parseSceneCommandLine(CommandLine& line, int argc, char** argv, const Render
   }
   if (!options.textureDirs.empty() && options.scene == "builtin")
     std::fprintf(err, "%s: warning: --texture-dir does nothing for the built-in scene\n", program);
+  if (options.scene == "builtin") {
+    // The built-in scene keeps its own camera and lights.
+    for (const char* flag : {"--texture", "--up", "--azimuth", "--elevation"}) {
+      if (line.given(flag))
+        std::fprintf(err, "%s: warning: %s does nothing for the built-in scene\n", program, flag);
+    }
+  }
   if (!options.materials.textures) {
     for (const char* flag : {"--linear-textures", "--dither-textures"}) {
       if (line.given(flag))
@@ -349,7 +402,9 @@ int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE*
   line.footer(
       "Given twice, an option keeps its last value (--texture-dir adds each folder).\n"
       "Exit status: 0 done, 1 the driver or the simulated machine failed, 2 bad input\n"
-      "(a usage error, or a model, texture or output path that cannot be used).");
+      "(a usage error, or a model, texture or output path that cannot be used).\n"
+      "A model import that has not ended after 120 s is bad input too; the\n"
+      "environment variable ZADI_IMPORT_SECONDS sets another bound in seconds.");
   return parseSceneCommandLine(line, argc, argv, *options, out, err);
 }
 

@@ -14,6 +14,7 @@
 #include "host/lib/frame.h"
 #include "host/lib/machine.h"
 #include "host/lib/scene.h"
+#include "host/lib/view.h"
 
 namespace zhost {
 
@@ -21,11 +22,14 @@ struct RenderOptions {
   // The scene and how it is drawn (addSceneOptions).
   std::string scene = "builtin";  // or a model file
   std::vector<std::string> textureDirs;
+  std::string textureFile;  // not empty: this picture on every textured surface
   int width = 640;
   int height = 480;
   int stretchWidth = 0;  // 0: no stretch
   int stretchHeight = 0;
   bool parallel = false;
+  // Up axis, azimuth, elevation and zoom; its projection is `parallel`.
+  View view;
   bool backgroundGiven = false;  // the clear colour instead of the scene's
   Rgb background;
   std::string driver;  // the driver library; empty: $ZADI_DRIVER or beside the program

@@ -17,14 +17,16 @@ constexpr int kMargin = 8;  // around the text, in pixels of the glyphs
 }  // namespace
 
 void drawOverlay(uint32_t* pixels, int width, int height, const Overlay& overlay) {
-  const int scale = std::max(1, overlay.scale);
   size_t longest = 0;
   for (const std::string& line : overlay.lines) longest = std::max(longest, line.size());
   const int lineHeight = zhost::kGlyphHeight + 3;
-  const int panelWidth =
-      (static_cast<int>(longest) * zhost::kGlyphAdvance + 2 * kMargin) * scale;
-  const int panelHeight =
-      (static_cast<int>(overlay.lines.size()) * lineHeight + 2 * kMargin) * scale;
+  const int unscaledWidth = static_cast<int>(longest) * zhost::kGlyphAdvance + 2 * kMargin;
+  const int unscaledHeight = static_cast<int>(overlay.lines.size()) * lineHeight + 2 * kMargin;
+  // As large as asked, but smaller rather than cut off in a small window.
+  int scale = std::max(1, overlay.scale);
+  while (scale > 1 && (unscaledWidth * scale > width || unscaledHeight * scale > height)) --scale;
+  const int panelWidth = unscaledWidth * scale;
+  const int panelHeight = unscaledHeight * scale;
   const int right = std::min(width, panelWidth), bottom = std::min(height, panelHeight);
   for (int y = 0; y < bottom; ++y) {
     std::fill(pixels + static_cast<size_t>(y) * width, pixels + static_cast<size_t>(y) * width + right,

@@ -14,7 +14,8 @@
 namespace zview {
 
 // Text laid over the picture in the gallery's font, each pixel of a glyph
-// `scale` pixels square, on a dark panel.
+// `scale` pixels square (less where the window is too small), on a dark
+// panel.
 struct Overlay {
   std::vector<std::string> lines;
   int scale = 2;

@@ -32,7 +32,7 @@ void tilt(Camera* camera, float degrees) {
 }  // namespace
 
 zhost::View optionsView(const zhost::RenderOptions& options) {
-  zhost::View view;
+  zhost::View view = options.view;
   view.parallel = options.parallel;
   return view;
 }

@@ -1,5 +1,6 @@
 #include "host/view/view_session.h"
 
+#include "host/lib/import_bound.h"
 #include "host/lib/machine.h"
 #include "host/lib/render_run.h"
 #include "platform/winsim.h"
@@ -22,8 +23,18 @@ std::unique_ptr<Session> openSession(const zhost::RenderOptions& options,
   zhost::setUpMachine(options.machine);
   auto session = std::make_unique<Session>();
   std::string why;
-  if (!zhost::loadScene(options, &session->scene, &why)) return fail(error, 2, why);
-  if (!session->device.open(driverPath, options.device, &why)) return fail(error, 1, why);
+  double bound = 0;
+  bool loaded = zhost::importBoundSeconds(&bound, &why);
+  if (loaded) {
+    const zhost::ImportWatchdog watchdog(options.scene, bound, stderr);
+    loaded = zhost::loadScene(options, &session->scene, &why);
+  }
+  if (!loaded) return fail(error, 2, why);
+  if (!session->device.open(driverPath, options.device, &why)) {
+    if (why.compare(0, 12, "cannot load ") == 0)
+      why += " (name the driver library with --driver PATH or in ZADI_DRIVER)";
+    return fail(error, 1, why);
+  }
   if (options.backgroundGiven) session->scene.clear = options.background;
   if (!zhost::prepareScene(session->device, session->scene, options.materials, &why))
     return fail(error, 1, why);
@@ -47,8 +58,14 @@ bool resizeSession(Session& session, const zhost::RenderOptions& options, int wi
   session.raster->setClearColour(session.scene.clear);
   session.frame = std::make_unique<zhost::Frame>(session.device, *session.raster);
   session.frame->setLighting(session.scene.lighting);
-  session.frame->setSettings(options.draw);
+  session.frame->setSettings(drawSettings(options));
   return true;
+}
+
+zhost::DrawSettings drawSettings(const zhost::RenderOptions& options) {
+  zhost::DrawSettings settings = options.draw;
+  settings.depthBuffered = options.device.depthBuffer;
+  return settings;
 }
 
 bool drawFrame(Session& session, const zhost::Camera& camera, int target) {

@@ -44,6 +44,9 @@ std::unique_ptr<Session> openSession(const zhost::RenderOptions& options,
 bool resizeSession(Session& session, const zhost::RenderOptions& options, int width, int height,
                    SessionError* error);
 
+// The frame's settings as zadi-render makes them from the options.
+zhost::DrawSettings drawSettings(const zhost::RenderOptions& options);
+
 // One frame as zadi-render draws it: camera, begin, the scene, rasterShow
 // into simulated window `target` (0 or 1). The counts are this frame's.
 bool drawFrame(Session& session, const zhost::Camera& camera, int target);

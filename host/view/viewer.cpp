@@ -255,7 +255,7 @@ void Viewer::handle(const SDL_Event& e) {
         case KeyEffect::None:
           break;
         case KeyEffect::Redraw:
-          session_->frame->setSettings(live_.draw);
+          session_->frame->setSettings(drawSettings(live_));
           dirty_ = true;
           break;
         case KeyEffect::Reopen:
