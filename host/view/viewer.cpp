@@ -86,6 +86,7 @@ class Viewer {
   double shownRate_ = 0;
   Clock::time_point titleTime_ = Clock::now();
   int shots_ = 0;
+  Clock::time_point spun_ = Clock::now();  // --spin: when the turn was last advanced
 };
 
 bool Viewer::reopen(const zhost::RenderOptions& previous) {
@@ -285,6 +286,13 @@ void Viewer::handle(const SDL_Event& e) {
 bool Viewer::pump() {
   SDL_Event e;
   while (!quit_ && SDL_PollEvent(&e)) handle(e);
+  if (options_.spin) {
+    const auto now = Clock::now();
+    const float seconds = static_cast<float>(std::chrono::duration<double>(now - spun_).count());
+    view_.azimuth = std::fmod(view_.azimuth + kSpinDegreesPerSecond * seconds, 360.0f);
+    spun_ = now;
+    dirty_ = true;
+  }
   if (!quit_ && dirty_ && !frame()) quit_ = true;
   return !quit_;
 }
@@ -325,7 +333,6 @@ int Viewer::runScript(const std::vector<ScriptStep>& steps) {
 }
 
 int Viewer::runInteractive() {
-  auto last = Clock::now();
   while (!quit_) {
     SDL_Event e;
     // Idle until something happens, unless the scene turns by itself.
@@ -334,13 +341,6 @@ int Viewer::runInteractive() {
       if (!SDL_WaitEvent(&e)) return fail(1, SDL_GetError()), status_;
       handle(e);
     }
-    if (options_.spin) {
-      view_.azimuth = std::fmod(view_.azimuth + kSpinDegreesPerSecond *
-                                                    static_cast<float>(secondsSince(last)),
-                                360.0f);
-      dirty_ = true;
-    }
-    last = Clock::now();
     pump();
   }
   return status_;

@@ -136,6 +136,67 @@ TEST_F(ViewProgram, ADragTurnsTheSceneAsZadiRendersOrbitDoes) {
   EXPECT_GT(differences(turned, reset), 1000);
 }
 
+// A model is framed by the library: a drag and the wheel are zadi-render's
+// --azimuth, --elevation and --zoom (half a degree a pixel; a notch 1.25).
+const Step kModelSteps[] = {
+    {"", ""},
+    {"drag left 60 -20", "--azimuth 30 --elevation 10"},
+    {"wheel 1", "--azimuth 30 --elevation 10 --zoom 1.25"},
+    {"key o", "--azimuth 30 --elevation 10 --zoom 1.25 --parallel"},
+    {"drag middle 40 0\ndrag middle -40 0", "--azimuth 30 --elevation 10 --zoom 1.25 --parallel"},
+    {"key r", "--parallel"},
+    {"key o\ndrag left -90 30\nwheel -2", "--azimuth -45 --elevation 35 --zoom 0.64"},
+};
+
+TEST_F(ViewProgram, AModelTurnsTiltsAndZoomsAsZadiRendersViewOptionsDo) {
+  const std::string model = "/usr/share/assimp/models/OBJ/spider.obj";
+  ASSERT_TRUE(fs::exists(model)) << "assimp-testmodels is missing: run scripts/setup";
+  std::string text;
+  const size_t n = sizeof kModelSteps / sizeof kModelSteps[0];
+  for (size_t i = 0; i < n; ++i) {
+    text += std::string(kModelSteps[i].input) + "\nsave model" + std::to_string(i) + ".png\n";
+  }
+  const Outcome result = view(quoted(model) + " --script " + quoted(script(text)));
+  ASSERT_EQ(result.status, 0) << result.out;
+  for (size_t i = 0; i < n; ++i) {
+    Picture shown;
+    ASSERT_TRUE(program_run::readPng(scratch_ / ("model" + std::to_string(i) + ".png"), &shown))
+        << "step " << i << "\n" << result.out;
+    const Picture wanted =
+        reference(quoted(model) + " " + kModelSteps[i].reference, "model" + std::to_string(i));
+    EXPECT_EQ(differences(shown, wanted), 0) << "step " << i << ": " << kModelSteps[i].reference;
+  }
+}
+
+TEST_F(ViewProgram, PanMovesThePictureAndTheResetKeyBringsTheSceneCameraBack) {
+  const Outcome result = view("--script " + quoted(script("drag middle 64 0\nsave panned.png\n"
+                                                          "drag middle -64 0\nsave back.png\n"
+                                                          "drag middle 30 -20\ndrag right 0 -40\n"
+                                                          "drag left 20 16\nsave moved.png\n"
+                                                          "key r\nsave reset.png\n")));
+  ASSERT_EQ(result.status, 0) << result.out;
+  const Picture plain = reference("", "plain");
+  Picture panned, back, moved, reset;
+  ASSERT_TRUE(program_run::readPng(scratch_ / "panned.png", &panned));
+  ASSERT_TRUE(program_run::readPng(scratch_ / "back.png", &back));
+  ASSERT_TRUE(program_run::readPng(scratch_ / "moved.png", &moved));
+  ASSERT_TRUE(program_run::readPng(scratch_ / "reset.png", &reset));
+  EXPECT_GT(differences(panned, plain), 5000);
+  EXPECT_EQ(differences(back, plain), 0);
+  EXPECT_GT(differences(moved, plain), 5000);
+  EXPECT_EQ(differences(reset, plain), 0);
+}
+
+TEST_F(ViewProgram, SpinTurnsTheSceneWithoutInput) {
+  const Outcome result =
+      view("--spin --script " + quoted(script("save first.png\nwait 400\nsave later.png\n")));
+  ASSERT_EQ(result.status, 0) << result.out;
+  Picture first, later;
+  ASSERT_TRUE(program_run::readPng(scratch_ / "first.png", &first));
+  ASSERT_TRUE(program_run::readPng(scratch_ / "later.png", &later));
+  EXPECT_GT(differences(first, later), 1000);
+}
+
 TEST_F(ViewProgram, TheKeyListCoversTheTopLeftAndGoesAgain) {
   const Outcome result = view("--script " + quoted(script("key ?\nsave help.png\nkey F1\n"
                                                           "save back.png\nkey F12\n")));
