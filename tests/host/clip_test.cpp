@@ -162,7 +162,9 @@ TEST(ScreenFacing, TheIntegerCornersDecideAsTheRasterisersDo) {
        {171.028, 172.158, 171.889},
        {271.594, 274.976, 272.499},
        zhost::Facing::Back},
-      {"negative coordinates floor downward", {-0.5, -10.5, 9.5}, {-0.5, 9.5, 9.5},
+      {"negative coordinates floor downward",
+       {-0.5, -10.5, 9.5},
+       {-0.5, 9.5, 9.5},
        zhost::Facing::Front},
   };
   for (const auto& c : cases) {
