@@ -120,28 +120,6 @@ bool endsInPng(const std::string& path) {
   return tail == ".png";
 }
 
-// An output path: "-" (standard output) when `stdoutAllowed`, else a .png
-// file whose only % sequences are frame numbers.
-Take outputPath(std::string* target, bool numbersAllowed) {
-  return [target, numbersAllowed](const std::string& value, std::string* expected) {
-    if (value == "-") {
-      *target = value;
-      return true;
-    }
-    if (!validPattern(value) || (!numbersAllowed && value.find('%') != std::string::npos)) {
-      *expected = numbersAllowed ? "the only % sequence a path may hold is %d (or %0Nd)"
-                                 : "a path here may hold no % sequence";
-      return false;
-    }
-    if (!endsInPng(value)) {
-      *expected = "only PNG is written: the name must end in .png (or be -)";
-      return false;
-    }
-    *target = value;
-    return true;
-  };
-}
-
 void addModelOptions(CommandLine& line, RenderOptions* o) {
   const Take model = [o](const std::string& value, std::string* expected) {
     if (value.empty()) {
@@ -317,6 +295,26 @@ void addCameraOptions(CommandLine& line, RenderOptions* o) {
 }
 
 }  // namespace
+
+CommandLine::Take outputPath(std::string* target, bool numbersAllowed) {
+  return [target, numbersAllowed](const std::string& value, std::string* expected) {
+    if (value == "-") {
+      *target = value;
+      return true;
+    }
+    if (!validPattern(value) || (!numbersAllowed && value.find('%') != std::string::npos)) {
+      *expected = numbersAllowed ? "the only % sequence a path may hold is %d (or %0Nd)"
+                                 : "a path here may hold no % sequence";
+      return false;
+    }
+    if (!endsInPng(value)) {
+      *expected = "only PNG is written: the name must end in .png (or be -)";
+      return false;
+    }
+    *target = value;
+    return true;
+  };
+}
 
 void addSceneOptions(CommandLine& line, RenderOptions* options) {
   addModelOptions(line, options);
