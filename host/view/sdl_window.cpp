@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -54,11 +55,28 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::open(const std::string& title, int width, int height, std::string* error) {
+  // Without a display SDL would fall back to its offscreen driver and show
+  // nothing anywhere: a window that nobody sees is no display, unless that
+  // driver is asked for by name.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool named = asked && *asked;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!named && !(display && *display) && !(wayland && *wayland)) {
+    *error = "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set "
+             "(SDL_VIDEODRIVER names any other SDL video driver)";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return false;
   }
   videoStarted_ = true;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!named && (driver == "offscreen" || driver == "dummy")) {
+    *error = "no display to open a window on (SDL found only its " + driver + " video driver)";
+    return false;
+  }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                              height, SDL_WINDOW_RESIZABLE);
   if (!window_) {

@@ -251,12 +251,16 @@ TEST_F(ViewProgram, BadInputIsOneMessageAndStatusTwo) {
 }
 
 TEST_F(ViewProgram, WithoutADisplayItSaysSoAndExitsOne) {
-  const Outcome result = program_run::runCommand(
-      "cd " + quoted(scratch_) + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-      quoted(viewer_));
-  EXPECT_EQ(result.status, 1) << result.out;
-  EXPECT_NE(result.out.find("no display"), std::string::npos) << result.out;
-  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+  // SDL's own choice (which would be its invisible offscreen driver), and
+  // the x11 driver asked for by name.
+  for (const char* driver : {"-u SDL_VIDEODRIVER", "SDL_VIDEODRIVER=x11"}) {
+    const Outcome result = program_run::runCommand(
+        "cd " + quoted(scratch_) + " && env -u DISPLAY -u WAYLAND_DISPLAY " + driver + " " +
+        quoted(viewer_));
+    EXPECT_EQ(result.status, 1) << driver << "\n" << result.out;
+    EXPECT_NE(result.out.find("zadi-view: no display"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << driver << "\n" << result.out;
+  }
 }
 
 TEST_F(ViewProgram, TheBenchmarkReportsBothRates) {
