@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,9 @@ namespace {
 constexpr uint32_t kPanel = 0x00101018;
 constexpr uint32_t kText = 0x00F0F0C0;
 constexpr int kMargin = 8;  // around the text, in pixels of the glyphs
+// What present() compares and sends: wide tiles, as rows are contiguous.
+constexpr int kTileWidth = 128;
+constexpr int kTileHeight = 16;
 
 }  // namespace
 
@@ -99,14 +103,47 @@ bool SdlWindow::present(const uint32_t* pixels, int width, int height, const Ove
     pixels = staging_.data();
   }
   const int w = std::min(width, surface->w), h = std::min(height, surface->h);
-  if (w < surface->w || h < surface->h) SDL_FillRect(surface, nullptr, 0);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  // Our pixels are SDL's RGB888; in the surface's own format that is a
-  // straight copy of rows.
-  const int converted = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, width * 4,
-                                          surface->format->format, surface->pixels, surface->pitch);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return converted == 0 && SDL_UpdateWindowSurface(window_) == 0;
+  const bool whole = whole_ || surface != shown_ || w < surface->w || h < surface->h ||
+                     surface->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface);
+  shown_ = surface;
+  whole_ = false;
+  if (whole) {
+    if (w < surface->w || h < surface->h) SDL_FillRect(surface, nullptr, 0);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    // Our pixels are SDL's RGB888; in the surface's own format that is a
+    // straight copy of rows.
+    const int converted =
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, width * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return converted == 0 && SDL_UpdateWindowSurface(window_) == 0;
+  }
+  // The surface holds the picture shown last: the display gets the tiles
+  // that changed (an orbit leaves the sky and much of a model alone).
+  changed_.clear();
+  uint8_t* base = static_cast<uint8_t*>(surface->pixels);
+  for (int top = 0; top < h; top += kTileHeight) {
+    const int rows = std::min(kTileHeight, h - top);
+    for (int left = 0; left < w; left += kTileWidth) {
+      const int columns = std::min(kTileWidth, w - left);
+      const size_t bytes = static_cast<size_t>(columns) * 4;
+      int y = 0;
+      for (; y < rows; ++y) {
+        const uint32_t* from = pixels + static_cast<size_t>(top + y) * width + left;
+        const uint8_t* to = base + static_cast<size_t>(top + y) * surface->pitch + left * 4u;
+        if (std::memcmp(from, to, bytes) != 0) break;
+      }
+      if (y == rows) continue;
+      for (; y < rows; ++y) {
+        const uint32_t* from = pixels + static_cast<size_t>(top + y) * width + left;
+        std::memcpy(base + static_cast<size_t>(top + y) * surface->pitch + left * 4u, from, bytes);
+      }
+      changed_.push_back(SDL_Rect{left, top, columns, rows});
+    }
+  }
+  if (changed_.empty()) return true;
+  return SDL_UpdateWindowSurfaceRects(window_, changed_.data(),
+                                      static_cast<int>(changed_.size())) == 0;
 }
 
 bool SdlWindow::save(const std::string& pngPath) const {

@@ -202,6 +202,7 @@ void Viewer::handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        sdl_.invalidate();
         int width = 0, height = 0;
         sdl_.size(&width, &height);
         if (width > 0 && height > 0 &&
@@ -215,7 +216,10 @@ void Viewer::handle(const SDL_Event& e) {
           }
         }
         dirty_ = true;
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        // What the display had of the window is lost: all of it again.
+        sdl_.invalidate();
         dirty_ = true;
       }
       break;
@@ -382,11 +386,13 @@ int Viewer::runBenchmark() {
     }
     drawn += secondsSince(start);
   }
-  // The window alone: the last frame shown again, as often, with nothing
-  // drawn; what the display takes for a frame whatever the driver does.
+  // The window alone: the last frame shown again, whole, as often, with
+  // nothing drawn; what the display takes for a frame, whatever the driver
+  // does.
   if (!flush()) return status_;
   auto start = Clock::now();
   for (int f = 0; f < frames && !quit_; ++f) {
+    sdl_.invalidate();
     if (!show(target_ ^ 1)) return status_;
   }
   const double windowOnly = secondsSince(start);
@@ -405,7 +411,7 @@ int Viewer::runBenchmark() {
                withRate);
   std::fprintf(out_, "without showing (zadi-render's path): %d frames in %.3f s, %.1f frames/s\n",
                frames, drawn, withoutRate);
-  std::fprintf(out_, "the window alone (the last frame shown again): %.1f frames/s\n",
+  std::fprintf(out_, "the window alone (the last frame shown again, whole): %.1f frames/s\n",
                windowOnly > 0 ? frames / windowOnly : 0);
   std::fprintf(out_, "ratio %.3f: showing costs %.1f%% of a frame\n",
                withoutRate > 0 ? withRate / withoutRate : 0,
