@@ -42,6 +42,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "driver/state.h"
 #include "perspective/perspective_tables.h"
@@ -293,6 +294,25 @@ inline void linearSpan(SpanParameterBlock* b) {
   b->VAccum = v;
 }
 
+// The ExpTable positions of an exact span's two coordinates.
+struct ExpPointers {
+  const uint32_t* u;
+  const uint32_t* v;
+};
+
+// Both positions an octave down, kept inside the table (a falling coordinate
+// reads the negated table). Out of line: renormalisations are rare, and the
+// tables' addresses then take no register in the span's loop.
+template <bool UFalls, bool VFalls>
+__attribute__((noinline)) ExpPointers octaveDown(ExpPointers p) {
+  const uint32_t* const uBase = UFalls ? driverState.negatedExpTable : driverState.ExpTable;
+  const uint32_t* const vBase = VFalls ? driverState.negatedExpTable : driverState.ExpTable;
+  const int32_t uDown = static_cast<int32_t>(p.u - uBase) - 256;
+  const int32_t vDown = static_cast<int32_t>(p.v - vBase) - 256;
+  return {uBase + (uDown < kLowestExpPosition ? kLowestExpPosition : uDown),
+          vBase + (vDown < kLowestExpPosition ? kLowestExpPosition : vDown)};
+}
+
 // Exact spans of this many pixels or more step their denominators in lanes.
 constexpr int32_t kLaneSpan = 8;
 
@@ -305,12 +325,13 @@ constexpr int32_t kLaneSpan = 8;
 //
 // Longer spans run four pixels a turn with the denominators that the turn's
 // four pixels leave, D(t + 1 + j) for j = 0 to 3, in the lanes of dl, and
-// their steps S(t + 1 + j) in sl. Without a renormalisation D and S are
-// polynomials in t modulo 2^32:
+// four times their steps, 4 S(t + 1 + j), in steps4. Without a
+// renormalisation D and S are polynomials in t modulo 2^32:
 //   D(t + 1 + j) = D(t) - (j + 1) S(t) + j (j + 1) / 2 S2,
 //   S(t + 1 + j) = S(t) - (j + 1) S2,
-// so a turn moves the lanes on by dl += 6 S2 - 4 sl, sl -= 4 S2 with the
-// same bits as four single steps. The lanes' top nine bits index
+// so a turn moves the lanes on by dl += 6 S2 - steps4, steps4 -= 16 S2 with
+// the same bits as four single steps, and the step after the last turn is
+// the difference of its last two lanes. The lanes' top nine bits index
 // lookupOffsets for the turn's offsets. A renormalisation doubles D, S and
 // S2, and so every later value of both exactly: in a turn where a lane has
 // lost bit 31, each pixel reads its lane shifted left by the turn's
@@ -342,14 +363,26 @@ inline void exactSpan(SpanParameterBlock* b) {
   // (a shift right by 9), then weighted and summed.
   const __m128i topWordShift = _mm_setr_epi16(128, 128, 0, 0, 0, 0, 0, 0);
   const __m128i indexWeights = _mm_setr_epi16(1, 128, 0, 0, 0, 0, 0, 0);
+  // The texel's address is formed in the lanes too, leaving the general
+  // registers to the tables and the row.
+  const __m128i texelBase = _mm_cvtsi32_si128(
+      static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(texels))));
   const __m128i columnJitter = _mm_setr_epi32(0xAA << 16, 0, 0, 0);
   // A falling coordinate reads the negated table and adds too.
-  const uint32_t* const uBase = UFalls ? driverState.negatedExpTable : driverState.ExpTable;
-  const uint32_t* const vBase = VFalls ? driverState.negatedExpTable : driverState.ExpTable;
-  const uint32_t* uExp = uBase + b->UExpPointer;
-  const uint32_t* vExp = vBase + b->VExpPointer;
+  const uint32_t* uExp =
+      (UFalls ? driverState.negatedExpTable : driverState.ExpTable) + b->UExpPointer;
+  const uint32_t* vExp =
+      (VFalls ? driverState.negatedExpTable : driverState.ExpTable) + b->VExpPointer;
   const int32_t* const lookupOffsets = driverState.lookupOffsets;
   int32_t offset = lookupOffsets[b->Denominator >> 23];
+  // lookupOffsets is addressed from the u table pointer, `distance` entries
+  // on, so that neither it nor the driver state takes a register in the
+  // loops.
+  uint32_t distance = static_cast<uint32_t>(
+      (reinterpret_cast<uintptr_t>(lookupOffsets) - reinterpret_cast<uintptr_t>(uExp)) / 4);
+  auto lookup = [&](uint32_t entry) __attribute__((always_inline)) {
+    return *reinterpret_cast<const int32_t*>(reinterpret_cast<uintptr_t>(uExp) + 4 * entry);
+  };
   // The noise byte of pixel i by i & 7 where it repeats every 8 pixels.
   uint32_t periodByIndex[8] = {};
   if constexpr (kPeriodicNoise) {
@@ -364,12 +397,12 @@ inline void exactSpan(SpanParameterBlock* b) {
                                            _mm_cvtsi32_si128(static_cast<int32_t>(vExp[offset])));
     uv = _mm_add_epi32(uv, duv);
   };
-  // Both pointers an octave down, kept inside the table.
-  auto octaveDown = [&]() __attribute__((always_inline)) {
-    const int32_t uDown = static_cast<int32_t>(uExp - uBase) - 256;
-    const int32_t vDown = static_cast<int32_t>(vExp - vBase) - 256;
-    uExp = uBase + (uDown < kLowestExpPosition ? kLowestExpPosition : uDown);
-    vExp = vBase + (vDown < kLowestExpPosition ? kLowestExpPosition : vDown);
+  // Both pointers an octave down; lookupOffsets stays where it is.
+  auto renormalise = [&]() __attribute__((always_inline)) {
+    const ExpPointers down = octaveDown<UFalls, VFalls>({uExp, vExp});
+    distance += static_cast<uint32_t>(uExp - down.u);
+    uExp = down.u;
+    vExp = down.v;
   };
   // The pixel's noise, texel and pixel stage.
   auto fetchAndDraw = [&](int32_t i) __attribute__((always_inline)) {
@@ -390,7 +423,9 @@ inline void exactSpan(SpanParameterBlock* b) {
     }
     const __m128i columnRow =
         _mm_mulhi_epu16(_mm_shufflelo_epi16(sampled, _MM_SHUFFLE(3, 3, 3, 1)), topWordShift);
-    const uint32_t texel = texels[_mm_cvtsi128_si32(_mm_madd_epi16(columnRow, indexWeights))];
+    const __m128i address = _mm_add_epi32(_mm_madd_epi16(columnRow, indexWeights), texelBase);
+    const uint32_t texel = *reinterpret_cast<const uint8_t*>(
+        static_cast<uintptr_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(address))));
     px.draw(i, texel, d, light, depth);
   };
 
@@ -405,31 +440,27 @@ inline void exactSpan(SpanParameterBlock* b) {
                                 static_cast<int32_t>(d0 - 2 * s0 + step2),
                                 static_cast<int32_t>(d0 - 3 * s0 + 3 * step2),
                                 static_cast<int32_t>(d0 - 4 * s0 + 6 * step2));
-    __m128i sl = _mm_setr_epi32(
-        static_cast<int32_t>(s0 - step2), static_cast<int32_t>(s0 - 2 * step2),
-        static_cast<int32_t>(s0 - 3 * step2), static_cast<int32_t>(s0 - 4 * step2));
-    __m128i step2Times4 = _mm_set1_epi32(static_cast<int32_t>(4 * step2));
+    __m128i steps4 = _mm_setr_epi32(static_cast<int32_t>(4 * (s0 - step2)),
+                                    static_cast<int32_t>(4 * (s0 - 2 * step2)),
+                                    static_cast<int32_t>(4 * (s0 - 3 * step2)),
+                                    static_cast<int32_t>(4 * (s0 - 4 * step2)));
+    __m128i step2Times16 = _mm_set1_epi32(static_cast<int32_t>(16 * step2));
     __m128i step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
-    // The turn's lookupOffsets entries are addressed from the u table
-    // pointer, the distance between the two added in the lanes, so that the
-    // table needs no register of its own.
-    auto lookupDistance = [&] {
-      return _mm_set1_epi32(static_cast<int32_t>(
-          (reinterpret_cast<uintptr_t>(lookupOffsets) - reinterpret_cast<uintptr_t>(uExp)) / 4));
-    };
-    __m128i distance = lookupDistance();
+    __m128i distanceLanes = _mm_set1_epi32(static_cast<int32_t>(distance));
     for (int32_t turns = n >> 2;;) {
-      alignas(16) uint32_t entries[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(entries),
-                      _mm_add_epi32(_mm_srli_epi32(dl, 23), distance));
+      // The entries are below 2^16: each is read from its lane's low word.
+      const __m128i entries = _mm_add_epi32(_mm_srli_epi32(dl, 23), distanceLanes);
       if (_mm_movemask_ps(_mm_castsi128_ps(dl)) == 0xF) {
-        for (int k = 0; k < 4; ++k) {
+        auto lanePixel = [&](auto lane) __attribute__((always_inline)) {
           stepAccumulators();
-          offset = *reinterpret_cast<const int32_t*>(reinterpret_cast<uintptr_t>(uExp) +
-                                                     4 * entries[k]);
+          offset = lookup(static_cast<uint32_t>(_mm_extract_epi16(entries, 2 * lane.value)));
           fetchAndDraw(i);
           i += direction;
-        }
+        };
+        lanePixel(std::integral_constant<int, 0>{});
+        lanePixel(std::integral_constant<int, 1>{});
+        lanePixel(std::integral_constant<int, 2>{});
+        lanePixel(std::integral_constant<int, 3>{});
       } else {
         alignas(16) uint32_t lanes[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), dl);
@@ -442,28 +473,30 @@ inline void exactSpan(SpanParameterBlock* b) {
             // and renormalises again on the next pixel.
             ++doublings;
             top <<= 1;
-            octaveDown();
+            renormalise();
           }
-          offset = lookupOffsets[top >> 23];
+          offset = lookup((top >> 23) + distance);
           fetchAndDraw(i);
           i += direction;
         }
         const __m128i count = _mm_cvtsi32_si128(static_cast<int32_t>(doublings));
         dl = _mm_sll_epi32(dl, count);
-        sl = _mm_sll_epi32(sl, count);
+        steps4 = _mm_sll_epi32(steps4, count);
         step2 <<= doublings;
-        step2Times4 = _mm_set1_epi32(static_cast<int32_t>(4 * step2));
+        step2Times16 = _mm_set1_epi32(static_cast<int32_t>(16 * step2));
         step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
-        distance = lookupDistance();
+        distanceLanes = _mm_set1_epi32(static_cast<int32_t>(distance));
       }
       if (--turns == 0) break;
-      dl = _mm_add_epi32(_mm_sub_epi32(dl, _mm_slli_epi32(sl, 2)), step2Times6);
-      sl = _mm_sub_epi32(sl, step2Times4);
+      dl = _mm_add_epi32(_mm_sub_epi32(dl, steps4), step2Times6);
+      steps4 = _mm_sub_epi32(steps4, step2Times16);
     }
     left = n & 3;
-    // The last turn's fourth lane is the denominator the next pixel steps.
+    // The last turn's fourth lane is the denominator the next pixel steps;
+    // its step is the third lane's less S2.
     denominator = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(dl, 3)));
-    denominatorStep = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(sl, 3)));
+    denominatorStep =
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(dl, 2))) - denominator - step2;
   }
   __m128i dens = _mm_setr_epi32(static_cast<int32_t>(denominator),
                                 static_cast<int32_t>(denominatorStep),
@@ -476,9 +509,9 @@ inline void exactSpan(SpanParameterBlock* b) {
     if (!(top & kNormalised)) {
       dens = _mm_slli_epi32(dens, 1);
       top <<= 1;
-      octaveDown();
+      renormalise();
     }
-    offset = lookupOffsets[top >> 23];
+    offset = lookup((top >> 23) + distance);
     fetchAndDraw(k);
   };
   for (; left >= 2; left -= 2, i += 2 * direction) {

@@ -35,8 +35,8 @@ struct Mesh {
   std::vector<uint32_t> faceMaterial;
   // One per position, or empty: the first vertex at the same position, for
   // telling where faces meet across vertices split by their normals or
-  // texture coordinates (weldPositions fills it; ignored once vertices
-  // are added after it).
+  // texture coordinates (mesh_join.h fills it; ignored once vertices are
+  // added after it).
   std::vector<uint32_t> samePosition;
 
   uint32_t addVertex(Vec3 p, Vec3 normal = {}, float tu = 0, float tv = 0) {
@@ -58,9 +58,6 @@ struct Mesh {
   }
   size_t faceCount() const { return faceMaterial.size(); }
 };
-
-// Fills mesh.samePosition.
-void weldPositions(Mesh& mesh);
 
 // The box that holds every position.
 void bounds(const Mesh& mesh, Vec3* low, Vec3* high);

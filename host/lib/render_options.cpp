@@ -349,8 +349,8 @@ void addOutputOptions(CommandLine& line, RenderOptions* o) {
   // would do nothing.
   for (const char* other :
        {"MODEL", "--scene", "--texture-dir", "--size", "--background", "--stretch", "--shading",
-        "--wireframe", "--points", "--linear-textures", "--dither-textures", "--opacity", "--out",
-        "--frames"})
+        "--wireframe", "--points", "--linear-textures", "--dither-textures", "--opacity",
+        "--texture", "--up", "--azimuth", "--elevation", "--zoom", "--out", "--frames"})
     line.excludes("--gallery", other);
   line.flag("-q,--quiet", &o->quiet, "no summary and no progress: only warnings and errors");
   line.flag("-v,--verbose", &o->verbose,

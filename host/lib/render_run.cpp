@@ -201,7 +201,8 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
                device.askedFor8() ? " (asked for with open option 1004 = 8: the display is "
                                     "true-colour)"
                                   : "");
-  std::fprintf(info, "%d frame%s of %d x %d in %.3f s: %.1f frames/s, %s triangles/s, %s pixels/s\n",
+  std::fprintf(info,
+               "%d frame%s of %d x %d in %.3f s: %.1f frames/s, %s triangles/s, %s pixels/s\n",
                options.frames, options.frames == 1 ? "" : "s", options.width, options.height,
                seconds, fps, millions(seconds > 0 ? double(counts.triangles) / seconds : 0).c_str(),
                millions(seconds > 0 ? pixels / seconds : 0).c_str());

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/lib/mesh_join.h"
+
 namespace zhost {
 
 void addBox(Mesh& mesh, Vec3 half, uint32_t material) {

@@ -77,7 +77,7 @@ fs::path animatedWuson(const fs::path& folder) {
 }
 
 struct Kinds {
-  size_t polygons = 0, polylines = 0, points = 0;  // faces of each primitive
+  size_t polygons = 0, polylines = 0, points = 0;  // triangles; faces
 };
 
 Kinds kindsOf(const zhost::Scene& scene) {
@@ -86,7 +86,8 @@ Kinds kindsOf(const zhost::Scene& scene) {
     const size_t n = object.mesh.faceCount();
     switch (object.mesh.primitive) {
       case zhost::Primitive::Polygons:
-        k.polygons += n;
+        for (size_t f = 0; f < n; ++f)
+          k.polygons += object.mesh.faceStart[f + 1] - object.mesh.faceStart[f] - 2;
         break;
       case zhost::Primitive::Polylines:
       case zhost::Primitive::Outlines:
