@@ -34,8 +34,8 @@ void drawOverlay(uint32_t* pixels, int width, int height, const Overlay& overlay
   const int panelHeight = unscaledHeight * scale;
   const int right = std::min(width, panelWidth), bottom = std::min(height, panelHeight);
   for (int y = 0; y < bottom; ++y) {
-    std::fill(pixels + static_cast<size_t>(y) * width, pixels + static_cast<size_t>(y) * width + right,
-              kPanel);
+    std::fill(pixels + static_cast<size_t>(y) * width,
+              pixels + static_cast<size_t>(y) * width + right, kPanel);
   }
   int row = kMargin;
   for (const std::string& line : overlay.lines) {
@@ -67,8 +67,9 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!named && !(display && *display) && !(wayland && *wayland)) {
-    *error = "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set "
-             "(SDL_VIDEODRIVER names any other SDL video driver)";
+    *error =
+        "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set "
+        "(SDL_VIDEODRIVER names any other SDL video driver)";
     return false;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -113,8 +114,8 @@ bool SdlWindow::present(const uint32_t* pixels, int width, int height, const Ove
     // Our pixels are SDL's RGB888; in the surface's own format that is a
     // straight copy of rows.
     const int converted =
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, width * 4,
-                          surface->format->format, surface->pixels, surface->pitch);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, width * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return converted == 0 && SDL_UpdateWindowSurface(window_) == 0;
   }
@@ -151,9 +152,9 @@ bool SdlWindow::save(const std::string& pngPath) const {
   if (!surface) return false;
   std::vector<uint8_t> rgb(static_cast<size_t>(surface->w) * surface->h * 3);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
-                                          surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB24,
-                                          rgb.data(), surface->w * 3);
+  const int converted =
+      SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                        surface->pitch, SDL_PIXELFORMAT_RGB24, rgb.data(), surface->w * 3);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (converted != 0) return false;
   const std::filesystem::path target(pngPath);

@@ -50,8 +50,8 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
   std::vector<uint32_t> staging_;  // the picture with the overlay on it
-  std::vector<SDL_Rect> changed_;   // the tiles a present sends
-  SDL_Surface* shown_ = nullptr;    // the surface the last present filled
+  std::vector<SDL_Rect> changed_;  // the tiles a present sends
+  SDL_Surface* shown_ = nullptr;   // the surface the last present filled
   bool whole_ = true;
 };
 

@@ -31,7 +31,10 @@ constexpr double kTitleSeconds = 0.25;  // the title's figures, at most this oft
 class Viewer {
  public:
   Viewer(const ViewOptions& options, std::string driverPath, std::FILE* out, std::FILE* err)
-      : options_(options), live_(options.render), driver_(std::move(driverPath)), out_(out),
+      : options_(options),
+        live_(options.render),
+        driver_(std::move(driverPath)),
+        out_(out),
         err_(err) {}
 
   int run();
@@ -51,8 +54,8 @@ class Viewer {
   bool show(int target);  // a simulated window's pixels into the SDL window
   void sessionChanged();  // a new raster or device: nothing waits to be shown
   void handle(const SDL_Event& e);
-  bool pump();      // every queued event, then a frame if one is due
-  bool idle();      // nothing more to draw now: the last frame shown
+  bool pump();  // every queued event, then a frame if one is due
+  bool idle();  // nothing more to draw now: the last frame shown
   void updateTitle(bool now);
   bool save(const std::string& path);
   std::string nextShotPath();
@@ -71,8 +74,8 @@ class Viewer {
   std::unique_ptr<Session> session_;
   SdlWindow sdl_;
   FrameWorker worker_;
-  int target_ = 0;         // the simulated window the next frame goes to
-  bool unshown_ = false;   // the other one holds a frame not yet shown
+  int target_ = 0;                                  // the simulated window the next frame goes to
+  bool unshown_ = false;                            // the other one holds a frame not yet shown
   const uint32_t* pixels_[2] = {nullptr, nullptr};  // the windows' surfaces
   int pixelWidth_ = 0, pixelHeight_ = 0;
   ViewState view_;
@@ -255,8 +258,8 @@ void Viewer::handle(const SDL_Event& e) {
     }
     case SDL_KEYDOWN: {
       const zhost::RenderOptions previous = live_;
-      switch (applyKey(e.key.keysym.sym, static_cast<SDL_Keymod>(e.key.keysym.mod), &live_,
-                       &view_)) {
+      switch (
+          applyKey(e.key.keysym.sym, static_cast<SDL_Keymod>(e.key.keysym.mod), &live_, &view_)) {
         case KeyEffect::None:
           break;
         case KeyEffect::Redraw:
@@ -356,7 +359,9 @@ int Viewer::runBenchmark() {
   // the window (the next frame drawn while the last is shown), and drawn as
   // zadi-render draws it, so that both see the same conditions.
   constexpr int kBlock = 25;
-  auto turn = [frames](int f) { return 360.0f * static_cast<float>(f) / static_cast<float>(frames); };
+  auto turn = [frames](int f) {
+    return 360.0f * static_cast<float>(f) / static_cast<float>(frames);
+  };
   double shown = 0, drawn = 0;
   view_.azimuth = turn(0);
   if (!frame() || !flush()) return status_;  // warm
@@ -376,9 +381,9 @@ int Viewer::runBenchmark() {
     start = Clock::now();
     for (int f = first; f < last; ++f) {
       view_.azimuth = turn(f);
-      const zhost::Camera camera = viewCamera(session_->scene, optionsView(live_), view_,
-                                              session_->raster->width(),
-                                              session_->raster->height());
+      const zhost::Camera camera =
+          viewCamera(session_->scene, optionsView(live_), view_, session_->raster->width(),
+                     session_->raster->height());
       if (!drawFrame(*session_, camera, target_)) {
         fail(1, "rasterShow could not copy the raster into the window");
         return status_;
