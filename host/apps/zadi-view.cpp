@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
   zview::ViewOptions options;
   const int parsed = zview::parseViewOptions(argc, argv, &options, stdout, stderr);
   if (parsed >= 0) return parsed;
-  const int status = zview::runViewer(
-      options, zhost::driverLibrary(options.render.driver, argv[0]), stdout, stderr);
+  const int status = zview::runViewer(options, zhost::driverLibrary(options.render.driver, argv[0]),
+                                      stdout, stderr);
   SDL_Quit();
   return status;
 }

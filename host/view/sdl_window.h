@@ -36,8 +36,12 @@ class SdlWindow {
   void setTitle(const std::string& title);
   // The pixels into the window's surface, the overlay over them (when it
   // has lines), then shown. Rows and columns the window lacks are dropped;
-  // where the picture is smaller, black.
+  // where the picture is smaller, black. Only the tiles that differ from
+  // what the surface holds go to the display, unless invalidate() asked
+  // for the whole picture.
   bool present(const uint32_t* pixels, int width, int height, const Overlay* overlay);
+  // The next present() sends the whole picture (the window was exposed).
+  void invalidate() { whole_ = true; }
   // What the window shows, as an RGB PNG; false when it cannot be written.
   bool save(const std::string& pngPath) const;
   SDL_Window* window() const { return window_; }
@@ -46,6 +50,9 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
   std::vector<uint32_t> staging_;  // the picture with the overlay on it
+  std::vector<SDL_Rect> changed_;  // the tiles a present sends
+  SDL_Surface* shown_ = nullptr;   // the surface the last present filled
+  bool whole_ = true;
 };
 
 // The dark panel at the top left and the text on it, over 0x00RRGGBB

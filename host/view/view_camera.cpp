@@ -22,8 +22,8 @@ void tilt(Camera* camera, float degrees) {
   const float distance = zhost::length(offset);
   if (!(distance > 0.0f) || !(across > 0.0f)) return;
   const float limit = kMostElevation * kPi / 180.0f;
-  const float lifted = std::min(
-      std::max(std::atan2(offset.y, across) + degrees * kPi / 180.0f, -limit), limit);
+  const float lifted =
+      std::min(std::max(std::atan2(offset.y, across) + degrees * kPi / 180.0f, -limit), limit);
   const float scale = distance * std::cos(lifted) / across;
   camera->eye =
       camera->target + Vec3{offset.x * scale, distance * std::sin(lifted), offset.z * scale};
@@ -68,9 +68,8 @@ Camera viewCamera(const zhost::Scene& scene, const zhost::View& base, const View
     camera.axes(&right, &up, &forward);
     const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
     const float distance = zhost::length(camera.target - camera.eye);
-    const float across = camera.parallel
-                             ? camera.viewWidth
-                             : 2.0f * distance * std::tan(camera.horizontalFov * 0.5f);
+    const float across = camera.parallel ? camera.viewWidth
+                                         : 2.0f * distance * std::tan(camera.horizontalFov * 0.5f);
     const Vec3 shift = right * (view.panX * across) + up * (view.panY * across / aspect);
     camera.eye = camera.eye + shift;
     camera.target = camera.target + shift;

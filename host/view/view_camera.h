@@ -40,8 +40,8 @@ void clampView(const zhost::View& base, ViewState* view);
 // camera: turned as zadi-render's orbit turns it, in steps of half a
 // degree (a turn of k steps is frame k of a 720-frame orbit), zoomed as
 // --zoom does; its tilt and any pan are the viewer's own.
-zhost::Camera viewCamera(const zhost::Scene& scene, const zhost::View& base,
-                         const ViewState& view, int width, int height);
+zhost::Camera viewCamera(const zhost::Scene& scene, const zhost::View& base, const ViewState& view,
+                         int width, int height);
 
 }  // namespace zview
 

@@ -113,12 +113,12 @@ const std::vector<std::string>& keyHelp() {
 
 std::string settingsSummary(const zhost::RenderOptions& o) {
   std::string s;
-  s += !o.draw.forceShading ? "shading as modelled"
+  s += !o.draw.forceShading                     ? "shading as modelled"
        : o.draw.shading == zhost::Shading::Flat ? "flat"
-                                                 : "smooth";
+                                                : "smooth";
   if (o.draw.style == Style::Wireframe) s += ", wireframe";
   if (o.draw.style == Style::Points) s += ", points";
-  s += !o.materials.textures          ? ", untextured"
+  s += !o.materials.textures        ? ", untextured"
        : o.materials.linearTextures ? ", linear textures"
                                     : ", perspective textures";
   if (o.materials.ditheredTextures) s += ", dithered";

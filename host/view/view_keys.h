@@ -15,18 +15,17 @@ namespace zview {
 
 // What a key asks for.
 enum class KeyEffect {
-  None,     // not one of ours
-  Redraw,   // the same device and scene, drawn again
-  Reopen,   // device, scene and raster made again: an open option or the
-            // materials' preparation changed
-  Save,     // the window as a PNG
-  Help,     // the key list shown or hidden
+  None,    // not one of ours
+  Redraw,  // the same device and scene, drawn again
+  Reopen,  // device, scene and raster made again: an open option or the
+           // materials' preparation changed
+  Save,    // the window as a PNG
+  Help,    // the key list shown or hidden
   Quit,
 };
 
 // `options` and `view` changed as the key says.
-KeyEffect applyKey(SDL_Keycode key, SDL_Keymod mod, zhost::RenderOptions* options,
-                   ViewState* view);
+KeyEffect applyKey(SDL_Keycode key, SDL_Keymod mod, zhost::RenderOptions* options, ViewState* view);
 
 // The key list, in the characters the font has.
 const std::vector<std::string>& keyHelp();

@@ -7,8 +7,7 @@
 
 namespace zview {
 
-int parseViewOptions(int argc, char** argv, ViewOptions* options, std::FILE* out,
-                     std::FILE* err) {
+int parseViewOptions(int argc, char** argv, ViewOptions* options, std::FILE* out, std::FILE* err) {
   zhost::CommandLine line("zadi-view", "zadi-view [options] [MODEL]",
                           "Shows a scene live in a window, drawn through the zadi driver on a\n"
                           "simulated Windows machine: the built-in scene, or MODEL.");
@@ -50,11 +49,11 @@ int parseViewOptions(int argc, char** argv, ViewOptions* options, std::FILE* out
       "Exit status: 0 done, 1 the driver, the simulated machine or the display\n"
       "failed, 2 bad input (a usage error, a model, texture or script that cannot\n"
       "be used).");
-  const int status =
-      zhost::parseSceneCommandLine(line, argc, argv, options->render, out, err);
+  const int status = zhost::parseSceneCommandLine(line, argc, argv, options->render, out, err);
   if (status >= 0) return status;
   if (line.given("--stretch")) {
-    std::fprintf(err, "zadi-view: warning: --stretch does nothing: the raster is the window's size\n");
+    std::fprintf(err,
+                 "zadi-view: warning: --stretch does nothing: the raster is the window's size\n");
   }
   return -1;
 }

@@ -20,8 +20,7 @@ struct ViewOptions {
 
 // -1: go on; otherwise the exit status (0 after --help or --version, 2
 // after a usage error, one line on `err`).
-int parseViewOptions(int argc, char** argv, ViewOptions* options, std::FILE* out,
-                     std::FILE* err);
+int parseViewOptions(int argc, char** argv, ViewOptions* options, std::FILE* out, std::FILE* err);
 
 }  // namespace zview
 

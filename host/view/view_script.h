@@ -20,8 +20,8 @@ struct ScriptStep {
   enum class Kind { Drag, Wheel, Key, Resize, Save, Wait };
   Kind kind = Kind::Key;
   int line = 0;
-  Uint8 button = 0;    // drag
-  int a = 0, b = 0;    // drag DX DY, wheel N, resize W H, wait MS
+  Uint8 button = 0;     // drag
+  int a = 0, b = 0;     // drag DX DY, wheel N, resize W H, wait MS
   SDL_Keycode key = 0;  // key
   std::string path;     // save
 };
@@ -31,8 +31,7 @@ bool readScript(const std::string& path, std::vector<ScriptStep>* steps, std::st
 
 // The events a step stands for, for SDL's queue, in a window of that size
 // (none for resize, save and wait).
-std::vector<SDL_Event> scriptEvents(const ScriptStep& step, Uint32 windowId, int width,
-                                    int height);
+std::vector<SDL_Event> scriptEvents(const ScriptStep& step, Uint32 windowId, int width, int height);
 
 }  // namespace zview
 

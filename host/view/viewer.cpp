@@ -31,7 +31,10 @@ constexpr double kTitleSeconds = 0.25;  // the title's figures, at most this oft
 class Viewer {
  public:
   Viewer(const ViewOptions& options, std::string driverPath, std::FILE* out, std::FILE* err)
-      : options_(options), live_(options.render), driver_(std::move(driverPath)), out_(out),
+      : options_(options),
+        live_(options.render),
+        driver_(std::move(driverPath)),
+        out_(out),
         err_(err) {}
 
   int run();
@@ -51,8 +54,8 @@ class Viewer {
   bool show(int target);  // a simulated window's pixels into the SDL window
   void sessionChanged();  // a new raster or device: nothing waits to be shown
   void handle(const SDL_Event& e);
-  bool pump();      // every queued event, then a frame if one is due
-  bool idle();      // nothing more to draw now: the last frame shown
+  bool pump();  // every queued event, then a frame if one is due
+  bool idle();  // nothing more to draw now: the last frame shown
   void updateTitle(bool now);
   bool save(const std::string& path);
   std::string nextShotPath();
@@ -71,8 +74,8 @@ class Viewer {
   std::unique_ptr<Session> session_;
   SdlWindow sdl_;
   FrameWorker worker_;
-  int target_ = 0;         // the simulated window the next frame goes to
-  bool unshown_ = false;   // the other one holds a frame not yet shown
+  int target_ = 0;                                  // the simulated window the next frame goes to
+  bool unshown_ = false;                            // the other one holds a frame not yet shown
   const uint32_t* pixels_[2] = {nullptr, nullptr};  // the windows' surfaces
   int pixelWidth_ = 0, pixelHeight_ = 0;
   ViewState view_;
@@ -202,6 +205,7 @@ void Viewer::handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        sdl_.invalidate();
         int width = 0, height = 0;
         sdl_.size(&width, &height);
         if (width > 0 && height > 0 &&
@@ -215,7 +219,10 @@ void Viewer::handle(const SDL_Event& e) {
           }
         }
         dirty_ = true;
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        // What the display had of the window is lost: all of it again.
+        sdl_.invalidate();
         dirty_ = true;
       }
       break;
@@ -251,8 +258,8 @@ void Viewer::handle(const SDL_Event& e) {
     }
     case SDL_KEYDOWN: {
       const zhost::RenderOptions previous = live_;
-      switch (applyKey(e.key.keysym.sym, static_cast<SDL_Keymod>(e.key.keysym.mod), &live_,
-                       &view_)) {
+      switch (
+          applyKey(e.key.keysym.sym, static_cast<SDL_Keymod>(e.key.keysym.mod), &live_, &view_)) {
         case KeyEffect::None:
           break;
         case KeyEffect::Redraw:
@@ -352,7 +359,9 @@ int Viewer::runBenchmark() {
   // the window (the next frame drawn while the last is shown), and drawn as
   // zadi-render draws it, so that both see the same conditions.
   constexpr int kBlock = 25;
-  auto turn = [frames](int f) { return 360.0f * static_cast<float>(f) / static_cast<float>(frames); };
+  auto turn = [frames](int f) {
+    return 360.0f * static_cast<float>(f) / static_cast<float>(frames);
+  };
   double shown = 0, drawn = 0;
   view_.azimuth = turn(0);
   if (!frame() || !flush()) return status_;  // warm
@@ -372,9 +381,9 @@ int Viewer::runBenchmark() {
     start = Clock::now();
     for (int f = first; f < last; ++f) {
       view_.azimuth = turn(f);
-      const zhost::Camera camera = viewCamera(session_->scene, optionsView(live_), view_,
-                                              session_->raster->width(),
-                                              session_->raster->height());
+      const zhost::Camera camera =
+          viewCamera(session_->scene, optionsView(live_), view_, session_->raster->width(),
+                     session_->raster->height());
       if (!drawFrame(*session_, camera, target_)) {
         fail(1, "rasterShow could not copy the raster into the window");
         return status_;
@@ -382,11 +391,13 @@ int Viewer::runBenchmark() {
     }
     drawn += secondsSince(start);
   }
-  // The window alone: the last frame shown again, as often, with nothing
-  // drawn; what the display takes for a frame whatever the driver does.
+  // The window alone: the last frame shown again, whole, as often, with
+  // nothing drawn; what the display takes for a frame, whatever the driver
+  // does.
   if (!flush()) return status_;
   auto start = Clock::now();
   for (int f = 0; f < frames && !quit_; ++f) {
+    sdl_.invalidate();
     if (!show(target_ ^ 1)) return status_;
   }
   const double windowOnly = secondsSince(start);
@@ -405,7 +416,7 @@ int Viewer::runBenchmark() {
                withRate);
   std::fprintf(out_, "without showing (zadi-render's path): %d frames in %.3f s, %.1f frames/s\n",
                frames, drawn, withoutRate);
-  std::fprintf(out_, "the window alone (the last frame shown again): %.1f frames/s\n",
+  std::fprintf(out_, "the window alone (the last frame shown again, whole): %.1f frames/s\n",
                windowOnly > 0 ? frames / windowOnly : 0);
   std::fprintf(out_, "ratio %.3f: showing costs %.1f%% of a frame\n",
                withoutRate > 0 ? withRate / withoutRate : 0,

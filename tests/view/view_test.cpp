@@ -89,15 +89,15 @@ const Step kSteps[] = {
     {"key z", "--shading smooth --dither-textures --device wing --no-depth"},
     {"key -\nkey -\nkey -",
      "--shading smooth --dither-textures --device wing --no-depth --opacity 0.7"},
-    {"key o", "--shading smooth --dither-textures --device wing --no-depth --opacity 0.7 --parallel"},
+    {"key o",
+     "--shading smooth --dither-textures --device wing --no-depth --opacity 0.7 --parallel"},
     {"key +\nresize 320 200",
      "--shading smooth --dither-textures --device wing --no-depth --opacity 0.8 --parallel "
      "--size 320x200"},
     {"key p",
      "--shading smooth --dither-textures --device wing --no-depth --opacity 0.8 --parallel "
      "--size 320x200 --points"},
-    {"key s\nkey p\nkey o\nkey z\nkey g\nkey d\nresize 640 480\nkey =\nkey =",
-     "--opacity 1"},
+    {"key s\nkey p\nkey o\nkey z\nkey g\nkey d\nresize 640 480\nkey =\nkey =", "--opacity 1"},
 };
 
 TEST_F(ViewProgram, EveryScriptedModeStepShowsWhatZadiRenderWrites) {
@@ -109,12 +109,14 @@ TEST_F(ViewProgram, EveryScriptedModeStepShowsWhatZadiRenderWrites) {
   const Outcome result = view("--script " + quoted(script(text)));
   ASSERT_EQ(result.status, 0) << result.out;
   // The device switch opened the WinG device, and back.
-  EXPECT_NE(result.out.find("device \"MSWindowsWinG\", output mode 3 (WinG bitmap)"), std::string::npos)
+  EXPECT_NE(result.out.find("device \"MSWindowsWinG\", output mode 3 (WinG bitmap)"),
+            std::string::npos)
       << result.out;
   for (size_t i = 0; i < n; ++i) {
     Picture shown;
     ASSERT_TRUE(program_run::readPng(scratch_ / ("step" + std::to_string(i) + ".png"), &shown))
-        << "step " << i << "\n" << result.out;
+        << "step " << i << "\n"
+        << result.out;
     const Picture wanted = reference(kSteps[i].reference, "step" + std::to_string(i));
     EXPECT_EQ(differences(shown, wanted), 0) << "step " << i << ": " << kSteps[i].reference;
   }
@@ -122,8 +124,8 @@ TEST_F(ViewProgram, EveryScriptedModeStepShowsWhatZadiRenderWrites) {
 
 TEST_F(ViewProgram, ADragTurnsTheSceneAsZadiRendersOrbitDoes) {
   // Half a degree a pixel: 60 pixels are a twelfth of a turn.
-  const Outcome result =
-      view("--script " + quoted(script("drag left 60 0\nsave turned.png\nkey r\nsave reset.png\n")));
+  const Outcome result = view(
+      "--script " + quoted(script("drag left 60 0\nsave turned.png\nkey r\nsave reset.png\n")));
   ASSERT_EQ(result.status, 0) << result.out;
   ASSERT_EQ(run(renderer_, "--frames 12 --out " + quoted(scratch_ / "orbit%d.png")).status, 0);
   Picture turned, reset, orbit1, orbit0;
@@ -161,7 +163,8 @@ TEST_F(ViewProgram, AModelTurnsTiltsAndZoomsAsZadiRendersViewOptionsDo) {
   for (size_t i = 0; i < n; ++i) {
     Picture shown;
     ASSERT_TRUE(program_run::readPng(scratch_ / ("model" + std::to_string(i) + ".png"), &shown))
-        << "step " << i << "\n" << result.out;
+        << "step " << i << "\n"
+        << result.out;
     const Picture wanted =
         reference(quoted(model) + " " + kModelSteps[i].reference, "model" + std::to_string(i));
     EXPECT_EQ(differences(shown, wanted), 0) << "step " << i << ": " << kModelSteps[i].reference;
@@ -251,12 +254,16 @@ TEST_F(ViewProgram, BadInputIsOneMessageAndStatusTwo) {
 }
 
 TEST_F(ViewProgram, WithoutADisplayItSaysSoAndExitsOne) {
-  const Outcome result = program_run::runCommand(
-      "cd " + quoted(scratch_) + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-      quoted(viewer_));
-  EXPECT_EQ(result.status, 1) << result.out;
-  EXPECT_NE(result.out.find("no display"), std::string::npos) << result.out;
-  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+  // SDL's own choice (which would be its invisible offscreen driver), and
+  // the x11 driver asked for by name.
+  for (const char* driver : {"-u SDL_VIDEODRIVER", "SDL_VIDEODRIVER=x11"}) {
+    const Outcome result = program_run::runCommand("cd " + quoted(scratch_) +
+                                                   " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                                   driver + " " + quoted(viewer_));
+    EXPECT_EQ(result.status, 1) << driver << "\n" << result.out;
+    EXPECT_NE(result.out.find("zadi-view: no display"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << driver << "\n" << result.out;
+  }
 }
 
 TEST_F(ViewProgram, TheBenchmarkReportsBothRates) {

@@ -58,10 +58,10 @@ bool readXwd(const fs::path& path, Picture* picture, std::string* why) {
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       const size_t at = start + static_cast<size_t>(y) * bytesPerLine + 4u * x;
-      const uint32_t pixel = byteOrder == 0 ? uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 |
-                                                  uint32_t{b[at + 2]} << 16 |
-                                                  uint32_t{b[at + 3]} << 24
-                                            : bigEndian(b, at);
+      const uint32_t pixel = byteOrder == 0
+                                 ? uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 |
+                                       uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24
+                                 : bigEndian(b, at);
       picture->rgb.push_back(channel(pixel, red));
       picture->rgb.push_back(channel(pixel, green));
       picture->rgb.push_back(channel(pixel, blue));
@@ -76,14 +76,15 @@ bool have(const char* tool) {
 
 TEST(ViewX11, ADragInARealWindowTurnsTheSceneAsZadiRenderDraws) {
   if (!have("xvfb-run")) {
-    GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it): no X display to test on";
+    GTEST_SKIP()
+        << "xvfb-run is not installed (scripts/setup installs it): no X display to test on";
   }
   ASSERT_TRUE(have("xdotool")) << "xdotool is missing: run scripts/setup";
   ASSERT_TRUE(have("xwd")) << "xwd is missing: run scripts/setup";
   const fs::path viewer = program_run::program("zadi-view");
   const fs::path renderer = program_run::program("zadi-render");
-  const fs::path scratch = fs::path(::testing::TempDir()) / ("zadi_view_x11_" +
-                                                             std::to_string(getpid()));
+  const fs::path scratch =
+      fs::path(::testing::TempDir()) / ("zadi_view_x11_" + std::to_string(getpid()));
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   const fs::path capture = scratch / "window.xwd";
@@ -94,9 +95,9 @@ TEST(ViewX11, ADragInARealWindowTurnsTheSceneAsZadiRenderDraws) {
   const std::string noSystemLeaks =
       "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
   const Outcome session = program_run::runCommand(
-      "cd '" + scratch.string() + "' && " + noSystemLeaks + "xvfb-run -a -s '-screen 0 640x480x24' '" +
-      std::string(ZADI_SOURCE_DIR) + "/tests/view/x11_drag.sh' '" + viewer.string() + "' '" +
-      capture.string() + "'");
+      "cd '" + scratch.string() + "' && " + noSystemLeaks +
+      "xvfb-run -a -s '-screen 0 640x480x24' '" + std::string(ZADI_SOURCE_DIR) +
+      "/tests/view/x11_drag.sh' '" + viewer.string() + "' '" + capture.string() + "'");
   ASSERT_EQ(session.status, 0) << session.out;
   Picture shown, saved, wanted;
   std::string why;
