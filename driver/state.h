@@ -84,9 +84,11 @@ struct DriverState {
   void* textureShadeTableBlock = nullptr;
   uint8_t LogTable[256] = {};
   // The exact spans' lookup offset by the Denominator's top nine bits:
-  // 256 + LogTable[bits 30..23] where bit 31 is set, else 0.
-  int32_t lookupOffsets[512] = {};
-  uint32_t* expTableBlock = nullptr;      // 32768 entries: ExpTable, then its negation
+  // 256 + LogTable[bits 30..23] where bit 31 is set, else 0. 512 entries at
+  // expTableBlock + 32768, just past both tables, so that a span reaches
+  // them from its table pointers by a distance below 2^16 entries.
+  const int32_t* lookupOffsets = nullptr;
+  uint32_t* expTableBlock = nullptr;      // 32768 entries: ExpTable, then its negation; then lookupOffsets
   uint32_t* ExpTable = nullptr;           // expTableBlock + 8192: indexed -8192..8191
   // -ExpTable[j] (mod 2^32), for the exact spans' falling coordinates:
   // expTableBlock + 16384 + 8192, indexed like ExpTable.

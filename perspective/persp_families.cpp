@@ -6,20 +6,7 @@
 
 namespace {
 
-using Unlit = PerspFamily<TexelLight::None, Sampling::Nearest, DepthTest::None>;
-using FlatLit = PerspFamily<TexelLight::Flat, Sampling::Nearest, DepthTest::None>;
-using UnlitDepth = PerspFamily<TexelLight::None, Sampling::Nearest, DepthTest::Inclusive>;
-using FlatLitDepth = PerspFamily<TexelLight::Flat, Sampling::Nearest, DepthTest::Inclusive>;
-using SmoothLit = PerspFamily<TexelLight::Smooth, Sampling::Nearest, DepthTest::None>;
-using SmoothLitDepth =
-    PerspFamily<TexelLight::Smooth, Sampling::Nearest, DepthTest::Inclusive, false, true>;
-using UnlitDithered =
-    PerspFamily<TexelLight::None, Sampling::JitteredSwappedOnLinear, DepthTest::None>;
-using FlatLitDithered =
-    PerspFamily<TexelLight::Flat, Sampling::JitteredSwappedOnLinear, DepthTest::None>;
-using UnlitDitheredDepth = PerspFamily<TexelLight::None, Sampling::Jittered, DepthTest::Inclusive>;
-using FlatLitDitheredDepth =
-    PerspFamily<TexelLight::Flat, Sampling::Jittered, DepthTest::Inclusive>;
+using namespace texture_forms::persp;
 
 template <class F>
 void runFamily(SpanParameterBlock* block, void (*rowLoop)(SpanParameterBlock*)) {

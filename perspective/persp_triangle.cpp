@@ -1,8 +1,7 @@
 #include "perspective/persp_triangle.h"
 
-#include <cstring>
-
 #include "driver/state.h"
+#include "render/float_bits.h"
 #include "render/light_page.h"
 #include "render/triangle_setup.h"
 
@@ -20,12 +19,6 @@ const uint8_t BitLengthTable[256] = {
 namespace {
 
 constexpr uint32_t kQFloor = 0x10000;
-
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
 
 uint32_t biasedExponent(uint32_t bits) { return (bits >> 23) & 0xFFu; }
 

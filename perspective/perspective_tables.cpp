@@ -7,8 +7,12 @@
 
 namespace {
 
-constexpr int kExpEntries = 16384;
-constexpr int kExpIndexBase = 8192;  // ExpTable[j] for j = -8192 .. 8191
+constexpr int kExpEntries = kExpTableHighest - kExpTableLowest + 1;
+constexpr int kExpIndexBase = -kExpTableLowest;
+constexpr int kLookupEntries = 512;
+// A span's lookupOffsets entry, counted from any table position, is below
+// 2^16 entries.
+static_assert(2 * kExpEntries + kLookupEntries <= 65536, "lookupOffsets out of a word's reach");
 constexpr int kLowestOctave = -31;
 constexpr int kHighestOctave = 32;  // j = 7936 .. 8191, all 0
 constexpr int kFirstVanishingOctave = 25;
@@ -51,13 +55,19 @@ int32_t BuildPerspectiveTables() {
   DriverState& s = driverState;
   FreePerspectiveTables();
   buildLogTable(s.LogTable);
-  for (int i = 0; i < 512; ++i) s.lookupOffsets[i] = i < 256 ? 0 : 256 + s.LogTable[i - 256];
-  s.expTableBlock = static_cast<uint32_t*>(heapAlloc(2 * kExpEntries * sizeof(uint32_t)));
+  s.expTableBlock = static_cast<uint32_t*>(
+      heapAlloc((2 * kExpEntries + kLookupEntries) * sizeof(uint32_t)));
   if (!s.expTableBlock) return 0;
+  int32_t* const lookupOffsets = reinterpret_cast<int32_t*>(s.expTableBlock + 2 * kExpEntries);
+  for (int i = 0; i < kLookupEntries; ++i) {
+    lookupOffsets[i] = i < 256 ? 0 : 256 + s.LogTable[i - 256];
+  }
+  static_assert(256 + 255 == kLargestLookupOffset, "a LogTable entry is a byte");
+  s.lookupOffsets = lookupOffsets;
   s.ExpTable = s.expTableBlock + kExpIndexBase;
   buildExpTable(s.ExpTable);
   s.negatedExpTable = s.ExpTable + kExpEntries;
-  for (int j = -kExpIndexBase; j < kExpEntries - kExpIndexBase; ++j) {
+  for (int j = kExpTableLowest; j <= kExpTableHighest; ++j) {
     s.negatedExpTable[j] = 0u - s.ExpTable[j];
   }
   return 1;
@@ -67,6 +77,7 @@ void FreePerspectiveTables() {
   DriverState& s = driverState;
   heapFree(s.expTableBlock);
   s.expTableBlock = nullptr;
+  s.lookupOffsets = nullptr;
   s.ExpTable = nullptr;
   s.negatedExpTable = nullptr;
 }

@@ -8,19 +8,13 @@
 // (Denominator, bit 31 the 1.0 bit) with its exponent in the ExpTable
 // positions; ExpTable[2048 - 256 log2(Ku / P)] = 2^16 Ku / P, the step in
 // accumulator units (2^32 = one texture width).
-#include <cstring>
-
 #include "driver/state.h"
 #include "driver/wrap_arithmetic.h"
+#include "perspective/perspective_tables.h"
 #include "perspective/span_engine.h"
+#include "render/float_bits.h"
 
 namespace {
-
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
 
 int32_t unbiasedExponent(uint32_t bits) { return static_cast<int32_t>((bits >> 23) & 0xFFu) - 127; }
 
@@ -42,15 +36,11 @@ uint32_t alignedStep(float value, int32_t exponentOfP0) {
   return placedMantissa(bits) >> drop;
 }
 
-// ExpTable positions stay where position + lookup offset (0 to 511) is
-// inside the table; they only arise outside it for steps beyond 2^56 or
-// below 2^-8 accumulator units.
-constexpr int32_t kLowestPosition = -8192;
-constexpr int32_t kHighestPosition = 8191 - 511;
-
+// ExpTable positions only arise outside their range for steps beyond 2^56
+// or below 2^-8 accumulator units.
 int32_t clampedPosition(int32_t position) {
-  if (position < kLowestPosition) return kLowestPosition;
-  if (position > kHighestPosition) return kHighestPosition;
+  if (position < kLowestExpPosition) return kLowestExpPosition;
+  if (position > kHighestExpPosition) return kHighestExpPosition;
   return position;
 }
 

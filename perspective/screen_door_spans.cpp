@@ -8,9 +8,6 @@
 
 namespace {
 
-template <TexelLight Light, DepthTest Depth>
-using ScreenDoor = PerspFamily<Light, Sampling::Nearest, Depth, true>;
-
 template <class F>
 void runScreenDoor(SpanParameterBlock* block) {
   block->VariantTable = &perspVariantTable<F>;
@@ -20,20 +17,20 @@ void runScreenDoor(SpanParameterBlock* block) {
 }  // namespace
 
 void PerspScreenDoorSpansUnlit(SpanParameterBlock* block) {
-  runScreenDoor<ScreenDoor<TexelLight::None, DepthTest::None>>(block);
+  runScreenDoor<texture_forms::persp::UnlitScreenDoor>(block);
 }
 void PerspScreenDoorSpansUnlitDepth(SpanParameterBlock* block) {
-  runScreenDoor<ScreenDoor<TexelLight::None, DepthTest::Strict>>(block);
+  runScreenDoor<texture_forms::persp::UnlitScreenDoorDepth>(block);
 }
 void PerspScreenDoorSpansFlatLit(SpanParameterBlock* block) {
-  runScreenDoor<ScreenDoor<TexelLight::Flat, DepthTest::None>>(block);
+  runScreenDoor<texture_forms::persp::FlatLitScreenDoor>(block);
 }
 void PerspScreenDoorSpansFlatLitDepth(SpanParameterBlock* block) {
-  runScreenDoor<ScreenDoor<TexelLight::Flat, DepthTest::Strict>>(block);
+  runScreenDoor<texture_forms::persp::FlatLitScreenDoorDepth>(block);
 }
 void PerspScreenDoorSpansSmoothLit(SpanParameterBlock* block) {
-  runScreenDoor<ScreenDoor<TexelLight::Smooth, DepthTest::None>>(block);
+  runScreenDoor<texture_forms::persp::SmoothLitScreenDoor>(block);
 }
 void PerspScreenDoorSpansSmoothLitDepth(SpanParameterBlock* block) {
-  runScreenDoor<ScreenDoor<TexelLight::Smooth, DepthTest::Strict>>(block);
+  runScreenDoor<texture_forms::persp::SmoothLitScreenDoorDepth>(block);
 }

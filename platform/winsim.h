@@ -3,6 +3,8 @@
 #ifndef ZADI_PLATFORM_WINSIM_H
 #define ZADI_PLATFORM_WINSIM_H
 
+#include <stdint.h>
+
 #include "platform/win32.h"
 
 #ifdef __cplusplus
@@ -40,6 +42,9 @@ WINSIM_API HWND winsimCreateWindow(int width, int height);
 WINSIM_API void winsimDestroyWindow(HWND window);
 /* 0x00RRGGBB */
 WINSIM_API DWORD winsimWindowPixel(HWND window, int x, int y);
+/* The window's whole surface, 0x00RRGGBB, top row first, width pixels a row;
+   valid until the window is destroyed. NULL for a bad handle (or NULL). */
+WINSIM_API const uint32_t* winsimWindowPixels(HWND window, int* width, int* height);
 /* 1 written, 0 failed. */
 WINSIM_API int winsimSaveWindow(HWND window, const char* pngPath);
 

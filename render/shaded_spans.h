@@ -298,15 +298,18 @@ inline void FlatDepthSpan(SpanParameterBlock* block) {
 inline void FlatScreenDoorSpan(SpanParameterBlock* block) {
   shaded_spans::shadedSpanRows<false, true, DepthTest::None>(block);
 }
+// Out of line: drawn inside its handler, the span loop runs short of registers.
 __attribute__((noinline)) inline void FlatScreenDoorDepthSpan(SpanParameterBlock* block) {
   shaded_spans::shadedSpanRows<false, true, DepthTest::Strict>(block);
 }
+// Out of line, with its own steps inside: the handler's registers run short.
 __attribute__((noinline, flatten)) inline void SmoothSpan(SpanParameterBlock* block) {
   shaded_spans::shadedSpanRows<true, false, DepthTest::None>(block);
 }
 inline void SmoothDepthSpan(SpanParameterBlock* block) {
   shaded_spans::shadedSpanRows<true, false, DepthTest::Inclusive>(block);
 }
+// Out of line, with its own steps inside: the handler's registers run short.
 __attribute__((noinline, flatten)) inline void SmoothScreenDoorSpan(SpanParameterBlock* block) {
   shaded_spans::shadedSpanRows<true, true, DepthTest::None>(block);
 }

@@ -11,21 +11,20 @@
 
 namespace {
 
-enum class Light { Unlit, Flat, Smooth };
-
-// `Span` calls the span routine; a lambda rather than a pointer, so that the
-// routine is drawn inline.
-template <Light Lit, bool Dithered, bool ScreenDoor, bool Depth, class Span>
+// The handler of a form: the setup its parts need, then its named span
+// routine `Span`, called directly so that the routine is drawn inline.
+template <class Form, void (*Span)(SpanParameterBlock*)>
 void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const VertexRecord* b,
-                     const VertexRecord* c, Span span) {
+                     const VertexRecord* c) {
+  constexpr Lighting Lit = Form::kLight;
   SpanParameterBlock& block = spanBlock;
   const MaterialRecord* material = polygon->material;
   // What the material and polygon give, before the setup, while they are at
   // hand.
   block.TexelBase = material->texture->texels;
-  if constexpr (Lit == Light::Flat) block.ShadeRow = flatLightPage(polygon->light);
-  if constexpr (Lit == Light::Smooth) block.ShadeRow = driverState.textureShadeTable;
-  if constexpr (ScreenDoor) block.Opacity = material->opacity;
+  if constexpr (Lit == Lighting::Flat) block.ShadeRow = flatLightPage(polygon->light);
+  if constexpr (Lit == Lighting::Smooth) block.ShadeRow = driverState.textureShadeTable;
+  if constexpr (Form::kScreenDoor) block.Opacity = material->opacity;
 
   TriangleShape s;
   if (!setupTriangleEdges(a, b, c, &s)) return;
@@ -35,97 +34,87 @@ void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const 
   block.ParamStep = texture.pixelStep;
 
   QuantitySteps light{};
-  if constexpr (Lit == Light::Smooth) {
+  if constexpr (Lit == Lighting::Smooth) {
     light = texturedLightSteps(s);
     block.LeftLight = light.start;
     block.LeftLightStep = light.rowStep;
     block.LightStep = light.pixelStep;
   }
-  if constexpr (Lit == Light::Smooth || Dithered || ScreenDoor) {
-    block.DitherRowSeed = driverState.RowDither[s.topY & 7];
-  }
+  if constexpr (Form::kNoise) block.DitherRowSeed = driverState.RowDither[s.topY & 7];
 
   QuantitySteps depth{};
-  if constexpr (Depth) depth = setupDepth(s);
+  if constexpr (Form::kHasDepth) depth = setupDepth(s);
 
-  walkTriangleRows(s, span, [&] {
+  walkTriangleRows(s, [](SpanParameterBlock* rows) { Span(rows); }, [&] {
     block.LeftParamStep = texture.restartRowStep;
-    if constexpr (Lit == Light::Smooth) block.LeftLightStep = light.restartRowStep;
-    if constexpr (Depth) block.LeftDepthStep = depth.restartRowStep;
+    if constexpr (Lit == Lighting::Smooth) block.LeftLightStep = light.restartRowStep;
+    if constexpr (Form::kHasDepth) block.LeftDepthStep = depth.restartRowStep;
   });
 }
 
 }  // namespace
 
+using namespace texture_forms::linear;
+
 void TexLinearUnlit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
-  textureTriangle<Light::Unlit, false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearUnlitSpan(block); });
+  textureTriangle<Unlit, TexLinearUnlitSpan>(polygon, a, b, c);
 }
 void TexLinearUnlitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                          VertexRecord* c) {
-  textureTriangle<Light::Unlit, false, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearUnlitDepthSpan(block); });
+  textureTriangle<UnlitDepth, TexLinearUnlitDepthSpan>(polygon, a, b, c);
 }
 void TexLinearFlatLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
-  textureTriangle<Light::Flat, false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearFlatLitSpan(block); });
+  textureTriangle<FlatLit, TexLinearFlatLitSpan>(polygon, a, b, c);
 }
 void TexLinearFlatLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                            VertexRecord* c) {
-  textureTriangle<Light::Flat, false, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearFlatLitDepthSpan(block); });
+  textureTriangle<FlatLitDepth, TexLinearFlatLitDepthSpan>(polygon, a, b, c);
 }
-void TexLinearSmoothLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                        VertexRecord* c) {
-  textureTriangle<Light::Smooth, false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearSmoothLitSpan(block); });
+void TexLinearSmoothLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
+  textureTriangle<SmoothLit, TexLinearSmoothLitSpan>(polygon, a, b, c);
 }
 void TexLinearSmoothLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                              VertexRecord* c) {
-  textureTriangle<Light::Smooth, false, false, true>(polygon, a, b, c,
-                                                     [](SpanParameterBlock* block) { TexLinearSmoothLitDepthSpan(block); });
+  textureTriangle<SmoothLitDepth, TexLinearSmoothLitDepthSpan>(polygon, a, b, c);
 }
 void TexLinearUnlitDithered(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                             VertexRecord* c) {
-  textureTriangle<Light::Unlit, true, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { TexLinearUnlitDitheredSpan(block); });
+  textureTriangle<UnlitDithered, TexLinearUnlitDitheredSpan>(polygon, a, b, c);
 }
 void TexLinearUnlitDitheredDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                  VertexRecord* c) {
-  textureTriangle<Light::Unlit, true, false, true>(polygon, a, b, c,
-                                                   [](SpanParameterBlock* block) { TexLinearUnlitDitheredDepthSpan(block); });
+  textureTriangle<UnlitDitheredDepth, TexLinearUnlitDitheredDepthSpan>(polygon, a, b, c);
 }
 void TexLinearFlatLitDithered(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                               VertexRecord* c) {
-  textureTriangle<Light::Flat, true, false, false>(polygon, a, b, c,
-                                                   [](SpanParameterBlock* block) { TexLinearFlatLitDitheredSpan(block); });
+  textureTriangle<FlatLitDithered, TexLinearFlatLitDitheredSpan>(polygon, a, b, c);
 }
 void TexLinearFlatLitDitheredDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                    VertexRecord* c) {
-  textureTriangle<Light::Flat, true, false, true>(polygon, a, b, c,
-                                                  [](SpanParameterBlock* block) { TexLinearFlatLitDitheredDepthSpan(block); });
+  textureTriangle<FlatLitDitheredDepth, TexLinearFlatLitDitheredDepthSpan>(polygon, a, b, c);
 }
 void TexLinearUnlitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                               VertexRecord* c) {
-  textureTriangle<Light::Unlit, false, true, false>(polygon, a, b, c,
-                                                    [](SpanParameterBlock* block) { TexLinearUnlitScreenDoorSpan(block); });
+  textureTriangle<UnlitScreenDoor, TexLinearUnlitScreenDoorSpan>(polygon, a, b, c);
 }
 void TexLinearUnlitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                    VertexRecord* c) {
-  textureTriangle<Light::Unlit, false, true, true>(polygon, a, b, c,
-                                                   [](SpanParameterBlock* block) { TexLinearUnlitScreenDoorDepthSpan(block); });
+  textureTriangle<UnlitScreenDoorDepth, TexLinearUnlitScreenDoorDepthSpan>(polygon, a, b, c);
 }
 void TexLinearFlatLitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                 VertexRecord* c) {
-  textureTriangle<Light::Flat, false, true, false>(polygon, a, b, c,
-                                                   [](SpanParameterBlock* block) { TexLinearFlatLitScreenDoorSpan(block); });
+  textureTriangle<FlatLitScreenDoor, TexLinearFlatLitScreenDoorSpan>(polygon, a, b, c);
 }
 void TexLinearFlatLitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                      VertexRecord* c) {
-  textureTriangle<Light::Flat, false, true, true>(polygon, a, b, c,
-                                                  [](SpanParameterBlock* block) { TexLinearFlatLitScreenDoorDepthSpan(block); });
+  textureTriangle<FlatLitScreenDoorDepth, TexLinearFlatLitScreenDoorDepthSpan>(polygon, a, b, c);
 }
 void TexLinearSmoothLitScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                   VertexRecord* c) {
-  textureTriangle<Light::Smooth, false, true, false>(polygon, a, b, c,
-                                                     [](SpanParameterBlock* block) { TexLinearSmoothLitScreenDoorSpan(block); });
+  textureTriangle<SmoothLitScreenDoor, TexLinearSmoothLitScreenDoorSpan>(polygon, a, b, c);
 }
 void TexLinearSmoothLitScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                                        VertexRecord* c) {
-  textureTriangle<Light::Smooth, false, true, true>(polygon, a, b, c,
-                                                    [](SpanParameterBlock* block) { TexLinearSmoothLitScreenDoorDepthSpan(block); });
+  textureTriangle<SmoothLitScreenDoorDepth, TexLinearSmoothLitScreenDoorDepthSpan>(polygon, a, b,
+                                                                                   c);
 }

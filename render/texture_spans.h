@@ -11,10 +11,11 @@
 #include "render/pixel_pass.h"
 #include "render/shaded_spans.h"
 #include "render/span_block.h"
+#include "render/texture_form.h"
 
-// One template, sixteen routines.
+// One template, sixteen routines, one per form of texture_forms::linear.
 //
-// textureSpanRows<Lighting, Sampling, ScreenDoor, Depth>(block), per row:
+// textureSpanRows<Form>(block), per row:
 //   LeftX += LeftXStep, RightX += RightXStep (16.16); LeftParam =
 //   (LeftParam + LeftParamStep) & 0x7FFF7FFF; LeftLight += LeftLightStep
 //   (smooth-lit); LeftDepth += LeftDepthStep (Depth forms); then columns
@@ -31,7 +32,7 @@
 //            DepthStep.
 //   dither   d = ColumnDither[x0 & 7] ^ (DitherRowSeed & 0xFF) at the span's
 //            first column x0; the pixel's byte b is d & 0xFF; then d ^= d >> 6.
-// Template parameters, and the pixel's steps in this order (the pixel is left
+// The form's parts, and the pixel's steps in this order (the pixel is left
 // alone as soon as one fails):
 //   ScreenDoor  1. b < Opacity.
 //   Depth       2. None; Inclusive: stored word <= depth; Strict: stored < depth.
@@ -49,9 +50,6 @@
 // is the same pixel for pixel.
 
 namespace texture_spans {
-
-enum class Lighting { Unlit, Flat, Smooth };
-enum class Sampling { Nearest, Dithered };
 
 constexpr uint32_t kTextureMask = 0x7FFF7FFFu;
 constexpr int32_t kPatternRun = 16;
@@ -90,9 +88,10 @@ inline uint32_t texelIndex(uint32_t p, uint32_t jitter) {
   }
 }
 
-template <Lighting Light, Sampling Sample, bool ScreenDoor, DepthTest Depth>
+template <class Form>
 struct TexturePixels {
-  static constexpr bool kDepth = Depth != DepthTest::None;
+  static constexpr Sampling Sample = Form::kSampling;
+  static constexpr bool kDepth = Form::kHasDepth;
 
   const uint8_t* texels;
   const uint8_t* shadeRow;
@@ -105,12 +104,12 @@ struct TexturePixels {
   // byte b and its sampling jitter word; advances p, s and z.
   inline void draw(uint8_t* pEnd, uint32_t* zEnd, int32_t i, uint32_t b, uint32_t jitter,
                    uint32_t& p, uint32_t& s, uint32_t& z) const {
-    if (pixelPasses<ScreenDoor, Depth>(b < opacity, zEnd, i, z)) {
+    if (pixelPasses<Form::kScreenDoor, Form::kDepth>(b < opacity, zEnd, i, z)) {
       const uint32_t texel = texels[texelIndex<Sample>(p, jitter)];
       if (texel != 0) {
         uint8_t value = static_cast<uint8_t>(texel);
-        if constexpr (Light == Lighting::Flat) value = shadeRow[texel];
-        if constexpr (Light == Lighting::Smooth) {
+        if constexpr (Form::kLight == Lighting::Flat) value = shadeRow[texel];
+        if constexpr (Form::kLight == Lighting::Smooth) {
           value = shadeRow[(((s + b) & 0xFF00u)) | texel];
         }
         pEnd[i] = value;
@@ -118,17 +117,18 @@ struct TexturePixels {
       }
     }
     p = (p + textureStep) & kTextureMask;
-    if constexpr (Light == Lighting::Smooth) s += lightStep;
+    if constexpr (Form::kLight == Lighting::Smooth) s += lightStep;
     if constexpr (kDepth) z += depthStep;
   }
 };
 
-template <Lighting Light, Sampling Sample, bool ScreenDoor, DepthTest Depth>
+template <class Form>
 __attribute__((always_inline)) inline void textureSpanRows(SpanParameterBlock* block) {
-  constexpr bool kDithered =
-      ScreenDoor || Sample == Sampling::Dithered || Light == Lighting::Smooth;
-  constexpr bool kDepth = Depth != DepthTest::None;
-  using Pixels = TexturePixels<Light, Sample, ScreenDoor, Depth>;
+  constexpr Sampling Sample = Form::kSampling;
+  constexpr Lighting Light = Form::kLight;
+  constexpr bool kDithered = Form::kNoise;
+  constexpr bool kDepth = Form::kHasDepth;
+  using Pixels = TexturePixels<Form>;
 
   const Pixels pixels{block->TexelBase,
                       block->ShadeRow,
@@ -173,7 +173,7 @@ __attribute__((always_inline)) inline void textureSpanRows(SpanParameterBlock* b
       if constexpr (kDithered) {
         uint32_t d = columnDither[x0 & 7] ^ (seed & 0xFFu);
         if (n >= kPatternRun) {
-          constexpr bool kJittered = Sample == Sampling::Dithered;
+          constexpr bool kJittered = Form::kJittered;
           uint32_t bytes[8];
           uint32_t jitters[kJittered ? 8 : 1] = {};
           for (int k = 0; k < 8; ++k) {
@@ -219,69 +219,60 @@ __attribute__((always_inline)) inline void textureSpanRows(SpanParameterBlock* b
 
 }  // namespace texture_spans
 
+// The named routines, one form each.
 inline void TexLinearUnlitSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Unlit, Sampling::Nearest, false, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::Unlit>(block);
 }
 inline void TexLinearUnlitDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Unlit, Sampling::Nearest, false, DepthTest::Inclusive>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::UnlitDepth>(block);
 }
 inline void TexLinearFlatLitSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Flat, Sampling::Nearest, false, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::FlatLit>(block);
 }
 inline void TexLinearFlatLitDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Flat, Sampling::Nearest, false, DepthTest::Inclusive>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::FlatLitDepth>(block);
 }
+// Out of line: drawn inside its handler, the span loop runs short of registers.
 __attribute__((noinline)) inline void TexLinearSmoothLitSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Smooth, Sampling::Nearest, false, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::SmoothLit>(block);
 }
 inline void TexLinearSmoothLitDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Smooth, Sampling::Nearest, false, DepthTest::Strict>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::SmoothLitDepth>(block);
 }
+// Out of line: drawn inside its handler, the span loop runs short of registers.
 __attribute__((noinline)) inline void TexLinearUnlitDitheredSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Unlit, Sampling::Dithered, false, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::UnlitDithered>(block);
 }
 inline void TexLinearUnlitDitheredDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Unlit, Sampling::Dithered, false, DepthTest::Strict>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::UnlitDitheredDepth>(block);
 }
+// Out of line: drawn inside its handler, the span loop runs short of registers.
 __attribute__((noinline)) inline void TexLinearFlatLitDitheredSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Flat, Sampling::Dithered, false, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::FlatLitDithered>(block);
 }
 inline void TexLinearFlatLitDitheredDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Flat, Sampling::Dithered, false, DepthTest::Strict>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::FlatLitDitheredDepth>(block);
 }
+// Out of line: drawn inside its handler, the span loop runs short of registers.
 __attribute__((noinline)) inline void TexLinearUnlitScreenDoorSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Unlit, Sampling::Nearest, true, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::UnlitScreenDoor>(block);
 }
 inline void TexLinearUnlitScreenDoorDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Unlit, Sampling::Nearest, true, DepthTest::Strict>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::UnlitScreenDoorDepth>(block);
 }
+// Out of line: drawn inside its handler, the span loop runs short of registers.
 __attribute__((noinline)) inline void TexLinearFlatLitScreenDoorSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Flat, Sampling::Nearest, true, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::FlatLitScreenDoor>(block);
 }
 inline void TexLinearFlatLitScreenDoorDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Flat, Sampling::Nearest, true, DepthTest::Strict>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::FlatLitScreenDoorDepth>(block);
 }
+// Out of line: drawn inside its handler, the span loop runs short of registers.
 __attribute__((noinline)) inline void TexLinearSmoothLitScreenDoorSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Smooth, Sampling::Nearest, true, DepthTest::None>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::SmoothLitScreenDoor>(block);
 }
 inline void TexLinearSmoothLitScreenDoorDepthSpan(SpanParameterBlock* block) {
-  using namespace texture_spans;
-  textureSpanRows<Lighting::Smooth, Sampling::Nearest, true, DepthTest::Strict>(block);
+  texture_spans::textureSpanRows<texture_forms::linear::SmoothLitScreenDoorDepth>(block);
 }
 
 #endif

@@ -11,7 +11,8 @@
 #include <emmintrin.h>
 
 #include <cmath>
-#include <cstring>
+
+#include "render/float_bits.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr uint32_t kDepthBias = 0x1000000;
 constexpr uint8_t kHostOutcodeBits = 0xC0;
 
 inline int32_t roundToInt32(float value) { return _mm_cvtss_si32(_mm_set_ss(value)); }
-
-inline int32_t floatBits(float value) {
-  int32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 // a < b on the bit patterns as signed integers, the operands exchanged when
 // both are negative: the float order for ordinary values, with -0.0 below 0.
@@ -53,9 +48,9 @@ inline void projectParallel(VertexRecord& v, const Transformed& t, const Project
 // Inside is 0 <= X <= Z, 0 <= Y <= Z, nearZ <= Z <= farZ; compared as
 // integers so as not to wait for floating-point compares.
 inline uint8_t perspectiveOutcode(const Transformed& t, int32_t nearBits, int32_t farBits) {
-  const int32_t x = floatBits(t.x);
-  const int32_t y = floatBits(t.y);
-  const int32_t z = floatBits(t.z);
+  const int32_t x = static_cast<int32_t>(floatBits(t.x));
+  const int32_t y = static_cast<int32_t>(floatBits(t.y));
+  const int32_t z = static_cast<int32_t>(floatBits(t.z));
   uint8_t code = 0;
   if (bitsLess(z, nearBits)) {
     code |= 0x10;
@@ -150,8 +145,8 @@ void transformVertices(VertexRecord* vertices, int32_t count, const float* matri
   VertexRecord* const end = vertices + count;
 
   if (perspective && clip) {
-    const int32_t nearBits = floatBits(p.nearZ);
-    const int32_t farBits = floatBits(p.farZ);
+    const int32_t nearBits = static_cast<int32_t>(floatBits(p.nearZ));
+    const int32_t farBits = static_cast<int32_t>(floatBits(p.farZ));
     const PerspectiveLanes lanes = perspectiveLanes(matrix, p);
     for (VertexRecord* v = vertices; v != end; ++v) {
       const __m128 camera = transformLanes(*v, lanes);

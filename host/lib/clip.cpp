@@ -134,4 +134,19 @@ Facing cameraFacing(VertexRecord* const* vertices, int count, bool parallel) {
   return toward > 0.0 ? Facing::Back : Facing::Front;
 }
 
+Facing screenFacing(VertexRecord* const* vertices, int count) {
+  // Twice the signed area; with y growing downward a negative one is the
+  // counter-clockwise turn the rasterisers draw. 64 bits: the products of
+  // two 16-bit coordinates summed over up to 255 corners.
+  int64_t area = 0;
+  for (int i = 0; i < count; ++i) {
+    const VertexRecord& a = *vertices[i];
+    const VertexRecord& b = *vertices[(i + 1) % count];
+    const int64_t ax = a.x >> 16, ay = a.y >> 16, bx = b.x >> 16, by = b.y >> 16;
+    area += ax * by - bx * ay;
+  }
+  if (area == 0) return Facing::Degenerate;
+  return area < 0 ? Facing::Front : Facing::Back;
+}
+
 }  // namespace zhost

@@ -38,6 +38,10 @@ enum class Facing { Front, Back, Degenerate };
 // before clipping, so a polygon keeps its side when it is cut.
 Facing cameraFacing(VertexRecord* const* vertices, int count, bool parallel);
 
+// The winding the driver's rasterisers see: of the integer screen corners
+// (x >> 16, y >> 16) of projected vertices. Degenerate when their area is 0.
+Facing screenFacing(VertexRecord* const* vertices, int count);
+
 }  // namespace zhost
 
 #endif

@@ -57,6 +57,9 @@ bool spells(const std::string& argument, const std::string& name) {
   return argument[name.size()] == '=';
 }
 
+// A value as a message quotes it: an empty one as ''.
+std::string shown(const std::string& value) { return value.empty() ? "''" : value; }
+
 // The text up to `stop` of a CLI11 message that begins with an option name.
 std::string leadingName(const std::string& message, const char* stop) {
   const size_t end = message.find(stop);
@@ -130,7 +133,7 @@ CLI::Option* CommandLine::value(const std::string& names, const std::string& val
         std::string expected;
         if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
         if (!take(text, &expected))
-          throw CLI::ValidationError(spelled(names) + " " + text + ": " + expected);
+          throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
       },
       help);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -147,7 +150,7 @@ CLI::Option* CommandLine::repeatable(const std::string& names, const std::string
           std::string expected;
           if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
           if (!take(text, &expected))
-            throw CLI::ValidationError(spelled(names) + " " + text + ": " + expected);
+            throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
         }
       },
       help);
@@ -164,7 +167,8 @@ CLI::Option* CommandLine::positional(const std::string& name, Take take, const s
       name,
       [take, name](const std::string& text) {
         std::string expected;
-        if (!take(text, &expected)) throw CLI::ValidationError(text + ": " + expected);
+        if (!take(text, &expected))
+          throw CLI::ValidationError(name + " " + shown(text) + ": " + expected);
       },
       help);
   add(option, name, "");

@@ -55,6 +55,7 @@ void Device::close() {
   }
   library_ = nullptr;
   host_ = HostContext{};
+  askedFor8_ = false;
 }
 
 bool Device::open(const std::string& libraryPath, const DeviceOptions& options,
@@ -99,8 +100,25 @@ bool Device::open(const std::string& libraryPath, const DeviceOptions& options,
   if (options.forceMemoryDib) optionList.push_back({kOptionForceMemoryDib, 0});
   if (options.requestDepth) optionList.push_back({kOptionRequestDepth, options.requestDepth});
   OpenOption* optionArray = optionList.empty() ? nullptr : optionList.data();
-  const int32_t optionCount = static_cast<int32_t>(optionList.size());
-  if (device->deviceProbe && device->deviceProbe(0, 0, optionCount, optionArray) != 1) {
+  int32_t optionCount = static_cast<int32_t>(optionList.size());
+  bool opens = !device->deviceProbe || device->deviceProbe(0, 0, optionCount, optionArray) == 1;
+  if (!opens && options.requestDepth == 0) {
+    // A true-colour display: this driver draws 8-bit rasters only, which
+    // the display gives when they are asked for.
+    optionList.push_back({kOptionRequestDepth, 8});
+    optionArray = optionList.data();
+    optionCount = static_cast<int32_t>(optionList.size());
+    opens = device->deviceProbe(0, 0, optionCount, optionArray) == 1;
+    askedFor8_ = opens;
+  }
+  if (!opens && options.requestDepth == 16) {
+    *error = "the \"" + options.name +
+             "\" device would not open: --depth-request 16 asks for 16-bit rasters, which this"
+             " driver does not draw (8-bit rasters only)";
+    close();
+    return false;
+  }
+  if (!opens) {
     *error = "the \"" + options.name +
              "\" device would not open with 8-bit rasters on this display"
              " (an 8-bit display, or --depth-request 8, lets it)";

@@ -2,7 +2,9 @@
 // driver library is loaded at run time, `_omdev` lists the devices and gives
 // the opener, the opener fills the DeviceRecord embedded in our HostContext,
 // then `deviceProbe` and `deviceOpen` with an option list. From then on the
-// device is used only through the record's slots.
+// device is used only through the record's slots. When the probe refuses a
+// true-colour display and no depth was asked for, the open asks for 8-bit
+// rasters (option 1004 = 8) and says so.
 #ifndef ZADI_HOST_LIB_DEVICE_H
 #define ZADI_HOST_LIB_DEVICE_H
 
@@ -47,6 +49,11 @@ class Device {
   const std::vector<std::string>& deviceNames() const { return names_; }
   const std::string& name() const { return name_; }
   int32_t outputMode() const { return outputMode_; }
+  // The raster depth the device opened with.
+  int32_t rasterDepth() { return host_.device.depth; }
+  // Whether the display would not open as it is, so that 8-bit rasters
+  // were asked for (open option 1004 = 8) on its behalf.
+  bool askedFor8() const { return askedFor8_; }
   static const char* outputModeName(int32_t mode);
   const Rgb& dark() const { return dark_; }
 
@@ -60,6 +67,7 @@ class Device {
   std::vector<std::string> names_;
   std::string name_;
   int32_t outputMode_ = 0;
+  bool askedFor8_ = false;
   Rgb dark_;
 };
 

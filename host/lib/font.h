@@ -1,5 +1,6 @@
 // A small bitmap font for labels: 5 x 7 glyphs on a 6-pixel advance, for
-// the printable ASCII letters, digits and a few signs.
+// the printable ASCII letters, digits and a few signs; g, j, p, q and y
+// reach 2 rows below the baseline.
 #ifndef ZADI_HOST_LIB_FONT_H
 #define ZADI_HOST_LIB_FONT_H
 
@@ -9,7 +10,8 @@
 namespace zhost {
 
 constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
+constexpr int kGlyphHeight = 7;   // from the top of a capital to the baseline
+constexpr int kGlyphDescent = 2;  // the rows below it that descenders take
 constexpr int kGlyphAdvance = 6;
 
 struct Pixel {

@@ -157,11 +157,26 @@ void Frame::draw(const Mesh& mesh, const Mat4& model, const std::vector<Material
   } else if (settings_.style == DrawSettings::Style::Points) {
     primitive = Primitive::Points;
   }
+  cornerMarks_.assign(n, 0);
+  cornerMaterial_.assign(n, nullptr);
   for (size_t face = 0; face < mesh.faceCount(); ++face) {
     const uint32_t m = mesh.faceMaterial[face];
     const Material& material = materials[m < materials.size() ? m : 0];
     const Shading shading = settings_.forceShading ? settings_.shading : material.shading;
     drawFace(mesh, face, material, primitive, shading);
+  }
+  // The pixels at the corners of slivers and of a fold's contour. Each is
+  // drawn with the depth of its corner, so where a nearer surface covers
+  // it the depth test keeps that.
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t mark = cornerMarks_[i];
+    const bool contour = (mark & kCornerDrawn) && (mark & kCornerCulled);
+    if (!(contour || (mark & kCornerOfSliver)) || !cornerMaterial_[i]) continue;
+    const Material& material = *cornerMaterial_[i];
+    const Shading shading = settings_.forceShading ? settings_.shading : material.shading;
+    VertexRecord corner = vertices_[i];
+    corner.light = material.glow >= 0.0f ? lightValue(material.glow) : frontLight_[i];
+    drawCornerPixel(corner, material, shading, corner.light);
   }
 }
 
@@ -233,22 +248,94 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
     ++counts_.rejected;
     return;
   }
+  // Which side is seen (its light shows) and whether the driver is to
+  // mirror the corners. A filled polygon wholly inside is judged triangle
+  // by triangle of the driver's fan, by the winding of their integer screen
+  // corners as the driver judges them, so that no triangle the driver would
+  // draw is dropped. One whose integer corners turn against the side it
+  // shows in camera space, or lie on one line (a sliver at a fold), draws
+  // nothing; the truncated edge slopes of its neighbours can then leave
+  // the pixel whose sample point is one of its corners to nobody, as they
+  // can at a corner where drawn and culled faces meet (a fold's contour):
+  // those corners' pixels are drawn on their own once the object is drawn.
+  // A clipped polygon, or an outline, keeps the side its camera-space
+  // corners give.
+  const bool inside = !(any & kOutcodeClipBits);
   const Facing facing = cameraFacing(corners_.data(), count, volume_.parallel);
-  if (facing == Facing::Degenerate) return;
-  const bool back = facing == Facing::Back;
-  if (back && !material.twoSided) {
-    ++counts_.culled;
-    return;
+  Facing side = facing;
+  bool mirrored = facing == Facing::Back;
+  bool split = false;  // fan triangles drawn one by one
+  if (inside && primitive == Primitive::Polygons) {
+    if (count > kMostCorners) return;
+    fanDraws_.assign(static_cast<size_t>(count), FanDraw::Skip);
+    bool plain = false, reversed = false, patched = false, skipped = false;
+    for (int i = 1; i + 1 < count; ++i) {
+      VertexRecord* triangle[3] = {corners_[0], corners_[static_cast<size_t>(i)],
+                                   corners_[static_cast<size_t>(i) + 1]};
+      const Facing screen = screenFacing(triangle, 3);
+      const Facing seen = facing != Facing::Degenerate ? facing : screen;
+      FanDraw draw = FanDraw::Skip;
+      uint8_t mark = 0;
+      if (seen == Facing::Back && !material.twoSided) {
+        // The driver would still draw it counter-clockwise on the grid.
+        if (screen == Facing::Front) draw = FanDraw::Plain;
+        mark = draw == FanDraw::Plain ? kCornerDrawn : kCornerCulled;
+      } else if (seen != Facing::Degenerate) {
+        draw = screen == Facing::Degenerate || (screen == Facing::Front) != (seen == Facing::Front)
+                   ? FanDraw::Patch
+                   : (screen == Facing::Front ? FanDraw::Plain : FanDraw::Mirrored);
+        mark = draw == FanDraw::Patch ? kCornerOfSliver : kCornerDrawn;
+      }
+      if (mark && settings_.depthBuffered && material.depthTested) {
+        for (VertexRecord* corner : triangle) {
+          size_t index = static_cast<size_t>(corner - vertices_.data());
+          if (mesh.samePosition.size() == vertices_.size()) index = mesh.samePosition[index];
+          cornerMarks_[index] |= mark;
+          if (mark != kCornerCulled) cornerMaterial_[index] = &material;
+        }
+      }
+      fanDraws_[static_cast<size_t>(i)] = draw;
+      plain = plain || draw == FanDraw::Plain;
+      reversed = reversed || draw == FanDraw::Mirrored;
+      patched = patched || draw == FanDraw::Patch;
+      skipped = skipped || draw == FanDraw::Skip;
+    }
+    if (!plain && !reversed && !patched) {
+      ++counts_.culled;
+      return;
+    }
+    mirrored = reversed && !plain;
+    split = (plain && reversed) || patched || skipped;
+    if (side == Facing::Degenerate) side = mirrored ? Facing::Back : Facing::Front;
+    if (!material.twoSided) side = Facing::Front;
+  } else {
+    if (facing == Facing::Degenerate) return;
+    if (mirrored && !material.twoSided) {
+      ++counts_.culled;
+      return;
+    }
   }
+  const bool back = side == Facing::Back;
   // The light of the side that is seen.
   for (VertexRecord* v : corners_) {
     const size_t index = static_cast<size_t>(v - vertices_.data());
     v->light = material.glow >= 0.0f ? flat : (back ? backLight_[index] : frontLight_[index]);
   }
   if (back && needsFlat) flat = lightValue(lighting_.level(normal * -1.0f));
-  if (!(any & kOutcodeClipBits)) {
-    if (count > kMostCorners) return;
-    submit(corners_.data(), count, material, primitive, shading, flat, back);
+  if (inside && !split) {
+    submit(corners_.data(), count, material, primitive, shading, flat, mirrored);
+    return;
+  }
+  if (inside) {
+    // In the driver's order, last triangle of the fan first.
+    for (int i = count - 2; i >= 1; --i) {
+      const FanDraw draw = fanDraws_[static_cast<size_t>(i)];
+      if (draw == FanDraw::Skip) continue;
+      VertexRecord* triangle[3] = {corners_[0], corners_[static_cast<size_t>(i)],
+                                   corners_[static_cast<size_t>(i) + 1]};
+      if (draw != FanDraw::Patch)
+        submit(triangle, 3, material, primitive, shading, flat, draw == FanDraw::Mirrored);
+    }
     return;
   }
   ++counts_.clipped;
@@ -275,6 +362,27 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
   // The new corners are in camera space already: project them as they are.
   transform(clipped_.data(), k, kIdentity.m, kTransformProject);
   submit(clippedCorners_.data(), k, material, primitive, shading, flat, back);
+}
+
+void Frame::drawCornerPixel(const VertexRecord& corner, const Material& material, Shading shading,
+                            int32_t light) {
+  // The pixel whose sample point (its lower right corner) is the corner's
+  // integer position: a triangle of the corner's depth, light and texture
+  // coordinates over that one pixel, (x - 1, y - 1) to (x, y).
+  const int32_t x = corner.x >> 16, y = corner.y >> 16;
+  if (x < 1 || y < 1) return;
+  for (VertexRecord& v : cornerPixel_) {
+    v = corner;
+    v.outcode = 0;
+  }
+  cornerPixel_[0].x = (x - 1) * 65536;
+  cornerPixel_[0].y = (y - 1) * 65536;
+  cornerPixel_[1].x = (x - 1) * 65536;
+  cornerPixel_[1].y = y * 65536;
+  cornerPixel_[2].x = x * 65536;
+  cornerPixel_[2].y = y * 65536;
+  VertexRecord* triangle[3] = {&cornerPixel_[0], &cornerPixel_[1], &cornerPixel_[2]};
+  submit(triangle, 3, material, Primitive::Polygons, shading, light, false);
 }
 
 void Frame::submit(VertexRecord* const* corners, int count, const Material& material,

@@ -25,6 +25,9 @@ struct DrawSettings {
   Style style = Style::AsModelled;
   bool forceShading = false;
   Shading shading = Shading::Smooth;
+  // The device tests depth: pixels the frame adds to close gaps between
+  // triangles lose to nearer surfaces. Without it they are not drawn.
+  bool depthBuffered = true;
 };
 
 struct FrameCounts {
@@ -64,6 +67,8 @@ class Frame {
   void transform(VertexRecord* vertices, int32_t count, const float* matrix, int32_t mode);
   void drawFace(const Mesh& mesh, size_t face, const Material& material, Primitive primitive,
                 Shading shading);
+  void drawCornerPixel(const VertexRecord& corner, const Material& material, Shading shading,
+                       int32_t light);
   void submit(VertexRecord* const* corners, int count, const Material& material,
               Primitive primitive, Shading shading, int32_t light, bool back);
   int32_t faceLight(const Mesh& mesh, size_t face, const Mat4& model, Vec3* normal) const;
@@ -84,6 +89,15 @@ class Frame {
   std::vector<VertexRecord> vertices_;
   std::vector<int32_t> frontLight_, backLight_;
   std::vector<VertexRecord*> corners_;
+  // How each triangle of an unclipped polygon's fan is drawn (by its second corner).
+  enum class FanDraw : uint8_t { Skip, Plain, Mirrored, Patch };
+  std::vector<FanDraw> fanDraws_;
+  VertexRecord cornerPixel_[3] = {};
+  // Per vertex of the object: how the fan triangles around it went, and a
+  // material of one drawn there, for the corner pixels drawn last.
+  static constexpr uint8_t kCornerDrawn = 1, kCornerCulled = 2, kCornerOfSliver = 4;
+  std::vector<uint8_t> cornerMarks_;
+  std::vector<const Material*> cornerMaterial_;
   std::vector<ClipVertex> clip_, clipScratch_;
   std::vector<VertexRecord> clipped_;
   std::vector<VertexRecord*> clippedCorners_;

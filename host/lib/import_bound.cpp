@@ -35,6 +35,14 @@ int awaitWord(int from, Clock::time_point deadline) {
   }
 }
 
+void reportHang(std::FILE* err, const std::string& file, double seconds) {
+  std::fprintf(err,
+               "%s: %s: the model did not load within %g s (the importer may be stuck on a "
+               "malformed file; ZADI_IMPORT_SECONDS sets the bound)\n",
+               program_invocation_short_name, file.c_str(), seconds);
+  std::fflush(err);
+}
+
 int waitFor(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -62,22 +70,18 @@ int waitFor(pid_t child) {
   if (word < 0) {
     kill(child, SIGKILL);
     waitFor(child);
-    std::fprintf(err,
-                 "zadi-render: %s: the model did not load within %g s (the importer may be stuck "
-                 "on a malformed file; ZADI_IMPORT_SECONDS sets the bound)\n",
-                 file.c_str(), seconds);
-    std::fflush(err);
+    reportHang(err, file, seconds);
     _exit(2);
   }
   const int status = waitFor(child);
   if (WIFSIGNALED(status)) {
-    std::fprintf(err, "zadi-render: %s: the importer crashed on this file (%s)\n", file.c_str(),
-                 strsignal(WTERMSIG(status)));
+    std::fprintf(err, "%s: %s: the importer crashed on this file (%s)\n",
+                 program_invocation_short_name, file.c_str(), strsignal(WTERMSIG(status)));
   } else {
     std::fprintf(err,
-                 "zadi-render: %s: the importer ended the program while reading this file "
-                 "(status %d)\n",
-                 file.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+                 "%s: %s: the importer ended the program while reading this file (status %d)\n",
+                 program_invocation_short_name, file.c_str(),
+                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }
   std::fflush(err);
   _exit(2);
@@ -101,6 +105,25 @@ bool importBoundSeconds(double* seconds, std::string* error) {
   }
   *seconds = value;
   return true;
+}
+
+ImportWatchdog::ImportWatchdog(const std::string& file, double seconds, std::FILE* err) {
+  const auto bound = std::chrono::duration<double>(seconds);
+  watcher_ = std::thread([this, file, seconds, bound, err] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (finished_.wait_for(lock, bound, [this] { return done_; })) return;
+    reportHang(err, file, seconds);
+    _exit(2);
+  });
+}
+
+ImportWatchdog::~ImportWatchdog() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  finished_.notify_one();
+  watcher_.join();
 }
 
 ImportGuard::ImportGuard(const std::string& file, double seconds, std::FILE* err) {

@@ -4,8 +4,11 @@
 #ifndef ZADI_HOST_LIB_IMPORT_BOUND_H
 #define ZADI_HOST_LIB_IMPORT_BOUND_H
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace zhost {
 
@@ -25,6 +28,24 @@ bool importBoundSeconds(double* seconds, std::string* error);
 // import is over it waits for the child and ends as the child ends. Only
 // the child returns from the constructor. Without a child process to be
 // had, the import runs unwatched in this one.
+// For a program that cannot go on in a child process (one with threads or a
+// window of its own): while it lives, a watchdog thread that, unless it is
+// destroyed within `seconds`, writes one message naming `file` to `err`
+// and ends the process with status 2. It cannot catch a crash.
+class ImportWatchdog {
+ public:
+  ImportWatchdog(const std::string& file, double seconds, std::FILE* err);
+  ~ImportWatchdog();
+  ImportWatchdog(const ImportWatchdog&) = delete;
+  ImportWatchdog& operator=(const ImportWatchdog&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
+  std::thread watcher_;
+};
+
 class ImportGuard {
  public:
   ImportGuard(const std::string& file, double seconds, std::FILE* err);

@@ -33,6 +33,11 @@ struct Mesh {
   std::vector<uint32_t> indices;
   std::vector<uint32_t> faceStart = {0};  // face k is indices[faceStart[k] .. faceStart[k + 1])
   std::vector<uint32_t> faceMaterial;
+  // One per position, or empty: the first vertex at the same position, for
+  // telling where faces meet across vertices split by their normals or
+  // texture coordinates (mesh_join.h fills it; ignored once vertices are
+  // added after it).
+  std::vector<uint32_t> samePosition;
 
   uint32_t addVertex(Vec3 p, Vec3 normal = {}, float tu = 0, float tv = 0) {
     positions.push_back(p);

@@ -1,7 +1,7 @@
 #include "host/lib/model_formats.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/importerdesc.h>
+#include <assimp/Importer.hpp>
 
 namespace zhost {
 

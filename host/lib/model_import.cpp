@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "host/lib/image_file.h"
+#include "host/lib/mesh_join.h"
+#include "host/lib/obj_reader.h"
 #include "host/lib/off_points.h"
 
 namespace zhost {
@@ -24,10 +26,11 @@ namespace {
 // polygons only); texture rows run downward as the driver's do. Only the
 // bind pose is drawn: animations, cameras and lights are removed on reading,
 // before the steps below validate what is left.
-constexpr unsigned kImportSteps =
-    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-    aiProcess_PreTransformVertices | aiProcess_SortByPType | aiProcess_FindDegenerates |
-    aiProcess_FindInvalidData | aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
+// Joining vertices, removing faces that collapse and smooth normals are
+// ours (mesh_join.h): assimp's take most of a large model's import time.
+constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_PreTransformVertices |
+                                  aiProcess_SortByPType | aiProcess_FindInvalidData |
+                                  aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
 constexpr int kRemovedComponents = aiComponent_ANIMATIONS | aiComponent_CAMERAS | aiComponent_LIGHTS;
 
 // Picture files a model's own name is tried with, for a placeholder texture.
@@ -100,6 +103,9 @@ struct TextureSources {
   std::string file;
 };
 
+void attachTexture(const std::string& named, const aiScene* model, const TextureSources& sources,
+                   Scene* scene, std::map<std::string, const Texture*>* loaded, Material* out);
+
 // The material, with its texture when the model names one. A texture that
 // cannot be found or read is a warning naming the file and why, and the
 // surface draws untextured.
@@ -129,7 +135,16 @@ void materialOf(const aiMaterial* source, const aiScene* model, const TextureSou
       source->GetTexture(aiTextureType_DIFFUSE, 0, &file) != AI_SUCCESS) {
     return;
   }
-  const std::string textureName = sources.file.empty() ? std::string(file.C_Str()) : sources.file;
+  attachTexture(file.C_Str(), model, sources, scene, loaded, &m);
+}
+
+// The texture a material names (or the one for every surface), found,
+// read and added to the scene once per name; `model`, when not null, may
+// hold it embedded.
+void attachTexture(const std::string& named, const aiScene* model, const TextureSources& sources,
+                   Scene* scene, std::map<std::string, const Texture*>* loaded, Material* out) {
+  Material& m = *out;
+  const std::string textureName = sources.file.empty() ? named : sources.file;
   m.textureName = textureName;
   if (textureName.empty()) return;
   const auto known = loaded->find(textureName);
@@ -143,7 +158,7 @@ void materialOf(const aiMaterial* source, const aiScene* model, const TextureSou
   if (!sources.file.empty()) {
     have = loadImageFile(sources.file, &picture, &why);
   } else {
-    have = embeddedPicture(model, textureName, &picture, &why);
+    have = model && embeddedPicture(model, textureName, &picture, &why);
     if (!have && why.empty()) {
       fs::path where = findTexture(textureName, sources.modelPath.parent_path(), sources.dirs);
       if (where.empty()) where = placeholderPicture(textureName, sources.modelPath);
@@ -186,6 +201,36 @@ bool pointCloud(const aiScene* model) {
     anyVertices = anyVertices || model->mMeshes[k]->mNumVertices;
   }
   return anyVertices;
+}
+
+// Whether every face has one normal at all its corners.
+bool faceNormalsOnly(const Mesh& mesh) {
+  if (mesh.normals.size() != mesh.positions.size() || mesh.faceCount() == 0) return false;
+  for (size_t f = 0; f < mesh.faceCount(); ++f) {
+    const Vec3& n = mesh.normals[mesh.indices[mesh.faceStart[f]]];
+    for (uint32_t i = mesh.faceStart[f] + 1; i < mesh.faceStart[f + 1]; ++i) {
+      const Vec3& m = mesh.normals[mesh.indices[i]];
+      if (m.x != n.x || m.y != n.y || m.z != n.z) return false;
+    }
+  }
+  return true;
+}
+
+// A model's mesh made ready: vertices joined, collapsed faces removed,
+// normals where it has none; faces whose normals are their own (STL's)
+// shaded flat, their vertices joined by position.
+void finishMesh(Mesh* meshPointer, uint32_t material, Scene* scene) {
+  Mesh& mesh = *meshPointer;
+  const bool faceted = mesh.primitive == Primitive::Polygons && faceNormalsOnly(mesh);
+  if (faceted) mesh.normals.clear();
+  joinVertices(mesh);
+  if (mesh.normals.empty() && mesh.primitive == Primitive::Polygons) smoothNormals(mesh);
+  if (faceted) {
+    Material flat = scene->materials[material];
+    flat.shading = Shading::Flat;
+    const uint32_t flatMaterial = scene->addMaterial(std::move(flat));
+    for (uint32_t& m : mesh.faceMaterial) m = flatMaterial;
+  }
 }
 
 PointSet pointsOf(const aiMesh* source) {
@@ -243,6 +288,60 @@ bool finishPoints(const std::string& path, size_t firstObject, uint32_t material
   return true;
 }
 
+// A model read by our OBJ reader into the scene, as the assimp path does.
+void importObj(const ObjModel& obj, const TextureSources& sources, Scene* scene) {
+  std::map<std::string, const Texture*> loaded;
+  const uint32_t base = static_cast<uint32_t>(scene->materials.size());
+  for (const ObjMaterial& source : obj.materials) {
+    Material m;
+    m.name = source.name;
+    m.colour = {source.diffuse.x, source.diffuse.y, source.diffuse.z};
+    m.opacity = source.opacity;
+    if (!source.texture.empty()) attachTexture(source.texture, nullptr, sources, scene, &loaded, &m);
+    scene->addMaterial(std::move(m));
+  }
+  const bool colours = obj.colours.size() == obj.positions.size();
+  for (size_t k = 0; k < obj.groups.size(); ++k) {
+    const ObjModel::Group& group = obj.groups[k];
+    if (group.faceStart.size() < 2) continue;
+    SceneObject object;
+    object.name = obj.materials[k].name;
+    Mesh& mesh = object.mesh;
+    const size_t corners = group.corners.size();
+    mesh.positions.reserve(corners);
+    mesh.normals.reserve(corners);
+    mesh.u.reserve(corners);
+    mesh.v.reserve(corners);
+    bool normals = true;
+    // A vertex per corner, flipped into our axes (z away from the viewer,
+    // texture rows downward); joining makes them shared again.
+    for (const ObjCorner& c : group.corners) {
+      const Vec3& p = obj.positions[c.position];
+      Vec3 n;
+      if (c.normal != kNoObjIndex) {
+        n = {obj.normals[c.normal].x, obj.normals[c.normal].y, -obj.normals[c.normal].z};
+      } else {
+        normals = false;
+      }
+      float u = 0.0f, v = 0.0f;
+      if (c.uv != kNoObjIndex) {
+        u = obj.uv[2 * c.uv];
+        v = 1.0f - obj.uv[2 * c.uv + 1];
+      }
+      mesh.addVertex({p.x, p.y, -p.z}, n, u, v);
+      if (colours) mesh.colours.push_back(obj.colours[c.position]);
+    }
+    if (!normals) mesh.normals.clear();
+    const uint32_t material = base + static_cast<uint32_t>(k);
+    mesh.indices.resize(corners);
+    for (size_t i = 0; i < corners; ++i) mesh.indices[i] = static_cast<uint32_t>(i);
+    mesh.faceStart = group.faceStart;
+    mesh.faceMaterial.assign(group.faceStart.size() - 1, material);
+    finishMesh(&mesh, material, scene);
+    if (mesh.faceCount()) scene->objects.push_back(std::move(object));
+  }
+}
+
 }  // namespace
 
 bool importModel(const std::string& path, const ImportOptions& options, Scene* scene,
@@ -256,10 +355,23 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
     *error = path + ": not a model file (a folder or a device)";
     return false;
   }
+  TextureSources sources;
+  sources.modelPath = fs::path(path);
+  sources.dirs = options.textureDirs;
+  sources.file = options.textureFile;
+  ObjModel obj;
+  if (readObj(path, &obj)) {
+    const size_t first = scene->objects.size();
+    importObj(obj, sources, scene);
+    if (scene->objects.size() == first) {
+      *error = path + ": the model has no faces to draw";
+      return false;
+    }
+    finishModel(scene);
+    return true;
+  }
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kRemovedComponents);
-  // Faces that collapse to lines or points are dropped, not drawn as strokes.
-  importer.SetPropertyBool(AI_CONFIG_PP_FD_REMOVE, true);
   const aiScene* model = importer.ReadFile(path, aiProcess_RemoveComponent);
   const bool points = model && pointCloud(model);
   if (model && !points) model = importer.ApplyPostProcessing(kImportSteps);
@@ -284,10 +396,6 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
     *error = path + ": the model holds no meshes";
     return false;
   }
-  TextureSources sources;
-  sources.modelPath = fs::path(path);
-  sources.dirs = options.textureDirs;
-  sources.file = options.textureFile;
   std::map<std::string, const Texture*> loaded;
   const uint32_t base = static_cast<uint32_t>(scene->materials.size());
   for (unsigned i = 0; i < model->mNumMaterials; ++i) {
@@ -317,6 +425,13 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
     }
     // Models have z toward the viewer; ours runs away from it. Flipping z
     // keeps the picture and the winding as seen.
+    mesh.positions.reserve(source->mNumVertices);
+    mesh.normals.reserve(source->mNumVertices);
+    mesh.u.reserve(source->mNumVertices);
+    mesh.v.reserve(source->mNumVertices);
+    mesh.faceMaterial.reserve(source->mNumFaces);
+    mesh.faceStart.reserve(source->mNumFaces + 1);
+    mesh.indices.reserve(static_cast<size_t>(source->mNumFaces) * 3);
     for (unsigned i = 0; i < source->mNumVertices; ++i) {
       const aiVector3D& p = source->mVertices[i];
       Vec3 normal = {0, 0, 0};
@@ -344,6 +459,7 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
       face.assign(sourceFace.mIndices, sourceFace.mIndices + sourceFace.mNumIndices);
       mesh.addFace(face, material);
     }
+    finishMesh(&mesh, material, scene);
     faces += mesh.faceCount();
     if (mesh.faceCount()) scene->objects.push_back(std::move(object));
   }

@@ -22,6 +22,7 @@ class Window {
 
   bool ok() const { return dc_ != nullptr; }
   HDC dc() const { return dc_; }
+  HWND handle() const { return window_; }
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
   uint32_t pixel(int32_t x, int32_t y) const;   // 0x00RRGGBB

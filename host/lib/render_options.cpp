@@ -120,28 +120,6 @@ bool endsInPng(const std::string& path) {
   return tail == ".png";
 }
 
-// An output path: "-" (standard output) when `stdoutAllowed`, else a .png
-// file whose only % sequences are frame numbers.
-Take outputPath(std::string* target, bool numbersAllowed) {
-  return [target, numbersAllowed](const std::string& value, std::string* expected) {
-    if (value == "-") {
-      *target = value;
-      return true;
-    }
-    if (!validPattern(value) || (!numbersAllowed && value.find('%') != std::string::npos)) {
-      *expected = numbersAllowed ? "the only % sequence a path may hold is %d (or %0Nd)"
-                                 : "a path here may hold no % sequence";
-      return false;
-    }
-    if (!endsInPng(value)) {
-      *expected = "only PNG is written: the name must end in .png (or be -)";
-      return false;
-    }
-    *target = value;
-    return true;
-  };
-}
-
 void addModelOptions(CommandLine& line, RenderOptions* o) {
   const Take model = [o](const std::string& value, std::string* expected) {
     if (value.empty()) {
@@ -163,6 +141,16 @@ void addModelOptions(CommandLine& line, RenderOptions* o) {
         return true;
       },
       "also look for a model's textures here (repeatable)");
+  line.value(
+      "--texture", "FILE", "a picture file",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected a picture file";
+        if (value.empty()) return false;
+        o->textureFile = value;
+        return true;
+      },
+      "this picture on every textured surface of the model,\n"
+      "instead of the textures it names");
   line.flag("--list-formats", &o->listFormats, "list the model formats assimp reads, and exit");
   line.value(
       "--size", "WxH", "WxH",
@@ -222,7 +210,9 @@ void addDriverOptions(CommandLine& line, RenderOptions* o) {
   line.flag("--force-dib", &o->device.forceMemoryDib, "rasters in a memory DIB");
   line.value("--depth-request", "8|16", "8 or 16",
              choice({"8", "16"}, [o](size_t i) { o->device.requestDepth = i == 0 ? 8 : 16; }),
-             "assume that display depth");
+             "ask for 8-bit rasters (8) or 16-bit ones (16, which\n"
+             "this driver does not draw: the open then fails); on a\n"
+             "true-colour display 8 is asked for by itself");
   line.value(
       "--stretch", "WxH", "WxH",
       [o](const std::string& value, std::string* expected) {
@@ -253,7 +243,10 @@ void addRenderingOptions(CommandLine& line, RenderOptions* o) {
       "--no-textures", [o] { o->materials.textures = false; }, "surfaces untextured");
   line.flag("--linear-textures", &o->materials.linearTextures,
             "affine texturing instead of perspective-correct");
-  line.flag("--dither-textures", &o->materials.ditheredTextures, "dithered texel sampling");
+  line.flag("--dither-textures", &o->materials.ditheredTextures,
+            "dithered texel sampling: opaque unlit and flat-lit\n"
+            "textures only (smooth-lit and screen-door ones have\n"
+            "no dithered form; with --shading flat it shows)");
   line.value(
       "--opacity", "N", "a number from 0 to 1",
       [o](const std::string& value, std::string* expected) {
@@ -268,9 +261,60 @@ void addRenderingOptions(CommandLine& line, RenderOptions* o) {
 void addCameraOptions(CommandLine& line, RenderOptions* o) {
   line.section("Camera");
   line.flag("--parallel", &o->parallel, "a parallel camera instead of a perspective one");
+  line.value(
+      "--up", "+x|-x|+y|-y|+z|-z", "an axis",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected +x, -x, +y, -y, +z or -z";
+        return parseUpAxis(value, &o->view.up);
+      },
+      "the model's axis drawn upward, which the orbit turns\n"
+      "about (default +y; CAD and game models often +z)");
+  line.value(
+      "--azimuth", "DEG", "degrees",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected degrees from -360 to 360";
+        return number(value, -360.0, 360.0, &o->view.azimuth);
+      },
+      "turn the eye about the up axis toward the model's\n"
+      "right (default 0: the front)");
+  line.value(
+      "--elevation", "DEG", "degrees",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected degrees from -90 to 90";
+        return number(value, -90.0, 90.0, &o->view.elevation);
+      },
+      "raise the eye above the level (default 20)");
+  line.value(
+      "--zoom", "F", "a factor",
+      [o](const std::string& value, std::string* expected) {
+        *expected = "expected a factor from 0.01 to 100";
+        return number(value, 0.01, 100.0, &o->view.zoom);
+      },
+      "come closer by F (below 1: farther); the model is\n"
+      "otherwise fitted to the picture with a margin");
 }
 
 }  // namespace
+
+CommandLine::Take outputPath(std::string* target, bool numbersAllowed) {
+  return [target, numbersAllowed](const std::string& value, std::string* expected) {
+    if (value == "-") {
+      *target = value;
+      return true;
+    }
+    if (!validPattern(value) || (!numbersAllowed && value.find('%') != std::string::npos)) {
+      *expected = numbersAllowed ? "the only % sequence a path may hold is %d (or %0Nd)"
+                                 : "a path here may hold no % sequence";
+      return false;
+    }
+    if (!endsInPng(value)) {
+      *expected = "only PNG is written: the name must end in .png (or be -)";
+      return false;
+    }
+    *target = value;
+    return true;
+  };
+}
 
 void addSceneOptions(CommandLine& line, RenderOptions* options) {
   addModelOptions(line, options);
@@ -303,8 +347,8 @@ void addOutputOptions(CommandLine& line, RenderOptions* o) {
   // would do nothing.
   for (const char* other :
        {"MODEL", "--scene", "--texture-dir", "--size", "--background", "--stretch", "--shading",
-        "--wireframe", "--points", "--linear-textures", "--dither-textures", "--opacity", "--out",
-        "--frames"})
+        "--wireframe", "--points", "--linear-textures", "--dither-textures", "--opacity",
+        "--texture", "--up", "--azimuth", "--elevation", "--zoom", "--out", "--frames"})
     line.excludes("--gallery", other);
   line.flag("-q,--quiet", &o->quiet, "no summary and no progress: only warnings and errors");
   line.flag("-v,--verbose", &o->verbose,
@@ -329,6 +373,13 @@ int parseSceneCommandLine(CommandLine& line, int argc, char** argv, const Render
   }
   if (!options.textureDirs.empty() && options.scene == "builtin")
     std::fprintf(err, "%s: warning: --texture-dir does nothing for the built-in scene\n", program);
+  if (options.scene == "builtin") {
+    // The built-in scene keeps its own camera and lights.
+    for (const char* flag : {"--texture", "--up", "--azimuth", "--elevation"}) {
+      if (line.given(flag))
+        std::fprintf(err, "%s: warning: %s does nothing for the built-in scene\n", program, flag);
+    }
+  }
   if (!options.materials.textures) {
     for (const char* flag : {"--linear-textures", "--dither-textures"}) {
       if (line.given(flag))

@@ -14,6 +14,7 @@
 #include "host/lib/frame.h"
 #include "host/lib/machine.h"
 #include "host/lib/scene.h"
+#include "host/lib/view.h"
 
 namespace zhost {
 
@@ -21,11 +22,14 @@ struct RenderOptions {
   // The scene and how it is drawn (addSceneOptions).
   std::string scene = "builtin";  // or a model file
   std::vector<std::string> textureDirs;
+  std::string textureFile;  // not empty: this picture on every textured surface
   int width = 640;
   int height = 480;
   int stretchWidth = 0;  // 0: no stretch
   int stretchHeight = 0;
   bool parallel = false;
+  // Up axis, azimuth, elevation and zoom; its projection is `parallel`.
+  View view;
   bool backgroundGiven = false;  // the clear colour instead of the scene's
   Rgb background;
   std::string driver;  // the driver library; empty: $ZADI_DRIVER or beside the program
@@ -60,6 +64,11 @@ int parseSceneCommandLine(CommandLine& line, int argc, char** argv, const Render
 // zadi-render's whole command line, as parseSceneCommandLine.
 int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE* out,
                        std::FILE* err);
+
+// Takes an output path into `target`: "-" (standard output), or a name
+// ending in .png whose only % sequences are frame numbers (none at all
+// unless `numbersAllowed`).
+CommandLine::Take outputPath(std::string* target, bool numbersAllowed);
 
 // The output path of frame `frame`: each "%d" replaced by its number, each
 // "%0Nd" by its number zero-padded to N digits.

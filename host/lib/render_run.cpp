@@ -31,12 +31,24 @@ std::string millions(double value) {
   return text;
 }
 
+// Whether dithered texel sampling reaches any surface: the driver has it
+// for opaque textures drawn unlit or flat-lit only.
+bool dithersAnyTexture(const Scene& scene, const DrawSettings& draw) {
+  for (const Material& m : scene.materials) {
+    const Shading shading = draw.forceShading ? draw.shading : m.shading;
+    if (m.textured && m.record.opacity == 255 && (shading == Shading::Flat || !m.litTexture))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool loadScene(const RenderOptions& options, Scene* scene, std::string* error) {
   if (options.scene == "builtin") {
     builtinScene(scene);
-  } else if (!importModel(options.scene, ImportOptions{options.textureDirs, {}}, scene, error)) {
+  } else if (!importModel(options.scene, ImportOptions{options.textureDirs, options.textureFile},
+                          scene, error)) {
     return false;
   }
   scene->camera.parallel = options.parallel;
@@ -95,6 +107,8 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   }
   if (options.verbose) std::fprintf(info, "driver %s\n", driverPath.c_str());
   if (!device.open(driverPath, options.device, &error)) {
+    if (error.compare(0, 12, "cannot load ") == 0)
+      error += "\n(name the driver library with --driver PATH or in ZADI_DRIVER)";
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
     return 1;
   }
@@ -119,6 +133,12 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
     return 1;
   }
+  if (options.materials.ditheredTextures && !dithersAnyTexture(scene, options.draw)) {
+    scene.warnings.push_back(
+        "--dither-textures changes nothing here: only opaque unlit or flat-lit textures have a "
+        "dithered form, and smooth-lit or screen-door ones are drawn as they were (--shading "
+        "flat shows it)");
+  }
   for (const std::string& warning : scene.warnings) {
     std::fprintf(err, "zadi-render: warning: %s\n", warning.c_str());
   }
@@ -138,9 +158,11 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   raster.setClearColour(scene.clear);
   Frame frame(device, raster);
   frame.setLighting(scene.lighting);
-  frame.setSettings(options.draw);
+  DrawSettings settings = options.draw;
+  settings.depthBuffered = options.device.depthBuffer;
+  frame.setSettings(settings);
 
-  View view;
+  View view = options.view;
   view.parallel = options.parallel;
   const bool numbered = numberedPath(options.out);
   const bool bar = !options.quiet && options.frames > 1 && isatty(fileno(err));
@@ -174,8 +196,12 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   const FrameCounts& counts = frame.counts();
   const double pixels = double(options.width) * options.height * options.frames;
   const double fps = seconds > 0 ? options.frames / seconds : 0;
-  std::fprintf(info, "device \"%s\", output mode %d (%s), 8-bit rasters\n", device.name().c_str(),
-               device.outputMode(), Device::outputModeName(device.outputMode()));
+  std::fprintf(info, "device \"%s\", output mode %d (%s), %d-bit rasters%s\n",
+               device.name().c_str(), device.outputMode(),
+               Device::outputModeName(device.outputMode()), device.rasterDepth(),
+               device.askedFor8() ? " (asked for with open option 1004 = 8: the display is "
+                                    "true-colour)"
+                                  : "");
   std::fprintf(info,
                "%d frame%s of %d x %d in %.3f s: %.1f frames/s, %s triangles/s, %s pixels/s\n",
                options.frames, options.frames == 1 ? "" : "s", options.width, options.height,

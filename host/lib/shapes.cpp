@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/lib/mesh_join.h"
+
 namespace zhost {
 
 void addBox(Mesh& mesh, Vec3 half, uint32_t material) {
@@ -33,7 +35,9 @@ void addSphere(Mesh& mesh, float radius, int stacks, int slices, uint32_t materi
   for (int s = 0; s <= stacks; ++s) {
     const float theta = kPi * static_cast<float>(s) / static_cast<float>(stacks);
     for (int k = 0; k <= slices; ++k) {
-      const float phi = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(slices);
+      // The seam's last column lies exactly on its first.
+      const float phi =
+          k == slices ? 0.0f : 2.0f * kPi * static_cast<float>(k) / static_cast<float>(slices);
       const Vec3 n = {std::sin(theta) * std::cos(phi), std::cos(theta),
                       std::sin(theta) * std::sin(phi)};
       mesh.addVertex(n * radius, n, static_cast<float>(k) / static_cast<float>(slices),
@@ -54,6 +58,7 @@ void addSphere(Mesh& mesh, float radius, int stacks, int slices, uint32_t materi
       }
     }
   }
+  weldPositions(mesh);
 }
 
 void addGrid(Mesh& mesh, Vec3 low, Vec3 high, int columns, int rows, float repeat,

@@ -67,6 +67,7 @@ struct Machine {
 // A 32-bit display without options would get 16-bit rasters, which do not
 // open; asking for 8-bit rasters skips the display, so the device is taken
 // for a palette device. Win32s tries WinG for either device.
+// clang-format off
 const Machine kMachines[] = {
     {"nt", Version::kNt, 32, WinG::kPresent,
      {{0, 0, 0}, {1, 2, 1}, {1, 1, 0}, {0, 3, 0}, {1, 3, 1}}},
@@ -85,6 +86,7 @@ const Machine kMachines[] = {
     {"nt-8bit", Version::kNt, 8, WinG::kPresent,
      {{1, 2, 1}, {1, 2, 1}, {1, 1, 1}, {1, 3, 1}, {1, 3, 1}}},
 };
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Results.

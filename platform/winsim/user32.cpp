@@ -73,4 +73,11 @@ WINSIM_API DWORD winsimWindowPixel(HWND window, int x, int y) {
                          static_cast<size_t>(x)];
 }
 
+WINSIM_API const uint32_t* winsimWindowPixels(HWND window, int* width, int* height) {
+  const Window* w = window != nullptr ? find<Window>(window, Kind::Window) : nullptr;
+  if (width) *width = w ? w->surface.width : 0;
+  if (height) *height = w ? w->surface.height : 0;
+  return w ? w->surface.pixels.data() : nullptr;
+}
+
 }

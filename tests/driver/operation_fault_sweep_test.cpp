@@ -390,20 +390,28 @@ int32_t hostLibraryFrame(World& w) {
 constexpr int32_t kReadSmall = kBitmapWidth << 16 | kBitmapHeight;
 const std::vector<std::string> kReadFailures = {"GetObjectA", "GetDIBits"};
 
+// clang-format off
 const Row kRows[] = {
-    {"setPaletteEntries", &kDibSection, nothingToPrepare, setEightEntries, 1, 0, {}, entriesAndTablesAreSet},
-    {"setPaletteEntries, count 0", &kDibSection, nothingToPrepare, setNoEntries, 1, 0, {}, tablesAsWithoutFailure},
-    {"control 8, sine shading", &kDibSection, nothingToPrepare, sineShadingOn, 1, 0, {}, tablesAsWithoutFailure},
-    {"control 9, shade knee", &kDibSection, nothingToPrepare, kneeAtAThird, 1, 0, {}, tablesAsWithoutFailure},
-    {"control 12, rebuild", &kDibSection, nothingToPrepare, rebuildShades, 1, 0, {}, tablesAsWithoutFailure},
-    {"control 7, depth on", &kDibSection, depthOffWithRaster, depthOn, 1, kEvery, {}, depthStaysOffWhenRefused},
+    {"setPaletteEntries", &kDibSection, nothingToPrepare, setEightEntries, 1, 0, {},
+     entriesAndTablesAreSet},
+    {"setPaletteEntries, count 0", &kDibSection, nothingToPrepare, setNoEntries, 1, 0, {},
+     tablesAsWithoutFailure},
+    {"control 8, sine shading", &kDibSection, nothingToPrepare, sineShadingOn, 1, 0, {},
+     tablesAsWithoutFailure},
+    {"control 9, shade knee", &kDibSection, nothingToPrepare, kneeAtAThird, 1, 0, {},
+     tablesAsWithoutFailure},
+    {"control 12, rebuild", &kDibSection, nothingToPrepare, rebuildShades, 1, 0, {},
+     tablesAsWithoutFailure},
+    {"control 7, depth on", &kDibSection, depthOffWithRaster, depthOn, 1, kEvery, {},
+     depthStaysOffWhenRefused},
     {"matchColour", &kDibSection, nothingToPrepare, matchOneColour, 1, 0, {}, nothingToVerify},
     // The DIB calls answer the number of scan lines they copied.
     {"rasterShow, memory DIB", &kMemoryDib, makeRasterAndWindow, showRaster, kRasterSize,
      0, {"SetDIBitsToDevice"}, nothingToVerify},
     {"rasterShow, memory DIB stretched", &kMemoryDib, makeStretchedRasterAndWindow, showRaster,
      kRasterSize, 0, {"StretchDIBits"}, nothingToVerify},
-    {"rasterShow, DIB section", &kDibSection, makeRasterAndWindow, showRaster, 1, 0, {"BitBlt"}, nothingToVerify},
+    {"rasterShow, DIB section", &kDibSection, makeRasterAndWindow, showRaster, 1, 0, {"BitBlt"},
+     nothingToVerify},
     {"rasterShow, DIB section stretched", &kDibSection, makeStretchedRasterAndWindow,
      showRaster, 1, 0, {"StretchBlt"}, nothingToVerify},
     {"rasterShow, WinG", &kWinG, makeRasterAndWindow, showRaster, 1, 0, {"WinGBitBlt"},
@@ -448,6 +456,7 @@ const Row kRows[] = {
     {"the host library's frame", &kDibSection, hostLibraryScene, hostLibraryFrame, 1, 0,
      {"BitBlt"}, nothingToVerify},
 };
+// clang-format on
 
 // --- the sweep ----------------------------------------------------------------
 

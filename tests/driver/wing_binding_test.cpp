@@ -4,23 +4,11 @@
 
 #include "tests/driver/driver_fixture.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wing_names.h"
 
 namespace {
 
 using WinGBindingTest = DriverTest;
-
-const char* const kEntryNames[] = {
-    "WinGCreateDC",
-    "WinGRecommendDIBFormat",
-    "WinGCreateBitmap",
-    "WinGGetDIBPointer",
-    "WinGGetDIBColorTable",
-    "WinGSetDIBColorTable",
-    "WinGCreateHalftonePalette",
-    "WinGCreateHalftoneBrush",
-    "WinGBitBlt",
-    "WinGStretchBlt",
-};
 
 bool allEntriesBound() {
   const WinGEntryPoints& w = driverState.wing;
@@ -50,7 +38,7 @@ TEST_F(WinGBindingTest, LoadsFromTheSystemDirectoryWithoutAnErrorBox) {
   EXPECT_NE(lines[load - 1].find("0x00008000"), std::string::npos) << lines[load - 1];
   EXPECT_EQ(names[load + 1], "SetErrorMode");
   EXPECT_EQ(countCalls("GetProcAddress"), 10);
-  for (const char* name : kEntryNames) EXPECT_TRUE(logContains(name)) << name;
+  for (const char* name : kWinGNames) EXPECT_TRUE(logContains(name)) << name;
 
   unbindWinG();
   EXPECT_EQ(driverState.WinGLibrary, nullptr);
@@ -88,9 +76,9 @@ TEST_F(WinGBindingTest, AMissingLibraryFailsQuietly) {
 
 TEST_F(WinGBindingTest, AnyMissingEntryPointReleasesTheLibrary) {
   for (size_t missing = 0; missing < 10; ++missing) {
-    SCOPED_TRACE(kEntryNames[missing]);
+    SCOPED_TRACE(kWinGNames[missing]);
     winsimReset();
-    winsimHideExport("wing32.dll", kEntryNames[missing]);
+    winsimHideExport("wing32.dll", kWinGNames[missing]);
     EXPECT_EQ(bindWinG(), 0);
     EXPECT_EQ(driverState.WinGLibrary, nullptr);
     // The lookup stops at the first missing name.

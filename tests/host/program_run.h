@@ -31,9 +31,10 @@ struct Outcome {
   std::string out;  // stdout and stderr together
 };
 
-inline Outcome run(const fs::path& program, const std::string& arguments) {
+// A shell command line, its stderr joined to its stdout.
+inline Outcome runCommand(const std::string& commandLine) {
   Outcome result;
-  const std::string command = "'" + program.string() + "' " + arguments + " 2>&1";
+  const std::string command = commandLine + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   char buffer[512];
@@ -42,6 +43,10 @@ inline Outcome run(const fs::path& program, const std::string& arguments) {
   const int status = pclose(pipe);
   if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
+}
+
+inline Outcome run(const fs::path& program, const std::string& arguments) {
+  return runCommand("'" + program.string() + "' " + arguments);
 }
 
 struct Split {

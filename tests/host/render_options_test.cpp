@@ -153,6 +153,9 @@ TEST(RenderOptions, AUsageErrorIsOneLineNamingTheArgumentAsTyped) {
       {{"-o", "f%4d.png"}, "-o f%4d.png: the only % sequence a path may hold is %d"},
       {{"--gallery", "g%d.png"}, "--gallery g%d.png: a path here may hold no % sequence"},
       {{"--gamma=1"}, "--gamma takes no value"},
+      {{""}, "MODEL '': expected builtin or a model file"},
+      {{"--scene", ""}, "--scene '': expected builtin or a model file"},
+      {{"--scene="}, "--scene needs builtin or a model file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
@@ -182,6 +185,8 @@ TEST(RenderOptions, OptionsThatContradictOrDoNothingTogetherAreRefused) {
       {{"--gallery", "g.png", "--background", "#000000"}, "--gallery", "--background"},
       {{"--gallery", "g.png", "--texture-dir", "."}, "--gallery", "--texture-dir"},
       {{"--gallery", "g.png", "--shading", "flat"}, "--gallery", "--shading"},
+      {{"--gallery", "g.png", "--zoom", "2"}, "--gallery", "--zoom"},
+      {{"--gallery", "g.png", "--texture", "t.png"}, "--gallery", "--texture"},
       {{"-q", "--verbose"}, "-q", "--verbose"},
   };
   for (const auto& c : cases) {

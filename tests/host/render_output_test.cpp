@@ -127,6 +127,16 @@ TEST_F(RenderOutput, DashWritesThePngToStandardOutputAndTheSummaryToStandardErro
   }
 }
 
+TEST_F(RenderOutput, AStandardOutputThatIsATerminalIsRefused) {
+  // script(1), of Debian's essential bsdutils, runs the program on a terminal.
+  const Split result = program_run::runSplit(
+      "/usr/bin/script", "-qec \"'" + program_.string() + "' --size 8x8 -o -\" /dev/null");
+  EXPECT_EQ(result.status, 2) << result.out << result.err;
+  EXPECT_NE(result.out.find("-o -: standard output is a terminal"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("PNG"), std::string::npos) << "no picture on the terminal";
+}
+
 TEST_F(RenderOutput, AMissingFolderIsAnErrorNamingItAndOnlyTheDefaultOutIsMade) {
   const struct {
     std::string arguments;

@@ -228,6 +228,10 @@ TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) 
       {"--out 'frame%s.png'", "the only % sequence a path may hold is %d"},
       {"--stretch 5", "--stretch 5: expected WxH"},
       {"--texture-dir", "--texture-dir needs a folder"},
+      {"--up w", "--up w: expected +x, -x, +y, -y, +z or -z"},
+      {"--azimuth 400", "--azimuth 400: expected degrees from -360 to 360"},
+      {"--elevation 91", "--elevation 91: expected degrees from -90 to 90"},
+      {"--zoom 0", "--zoom 0: expected a factor from 0.01 to 100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -308,7 +312,12 @@ TEST_F(RenderProgram, TheSimulatedMachineAndTheDriverOptionsReachTheDevice) {
       {"--device wing --no-wing", 0, "\"MSWindowsWinG\", output mode 2 (DIB section)"},
       {"--os win32s --no-wing", 0, "output mode 1 (memory DIB)"},
       {"--force-dib --gamma --no-depth", 0, "output mode 1 (memory DIB)"},
-      {"--display 24", 1, "would not open with 8-bit rasters"},
+      {"--display 24", 0, "8-bit rasters (asked for with open option 1004 = 8"},
+      {"--display 16 --no-palette", 0, "8-bit rasters (asked for with open option 1004 = 8"},
+      {"--display 32 --device wing", 0, "8-bit rasters (asked for with open option 1004 = 8"},
+      {"--display 8", 0, "(DIB section), 8-bit rasters\n"},
+      {"--display 24 --depth-request 16", 1, "asks for 16-bit rasters, which this driver does"},
+      {"--display 8 --depth-request 16", 1, "asks for 16-bit rasters, which this driver does"},
       {"--display 24 --depth-request 8 --no-palette", 0, "output mode 2 (DIB section)"},
       {"--stretch 320x240 --parallel --wireframe --shading flat", 0, "output mode 2"},
       {"--points --no-textures --opacity 0.5", 0, "output mode 2"},
@@ -328,6 +337,93 @@ TEST_F(RenderProgram, TheSimulatedMachineAndTheDriverOptionsReachTheDevice) {
   ASSERT_TRUE(program_run::readPng(scratch_ / "s.png", &picture));
   EXPECT_EQ(picture.width, 320);
   EXPECT_EQ(picture.height, 240);
+}
+
+// A grey cube of side 2 at the origin, written as an OBJ, faces wound outward.
+void writeCube(const fs::path& path) {
+  std::ofstream(path) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
+                         "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                         "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
+}
+
+int brightness(uint32_t c) { return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)); }
+
+TEST_F(RenderProgram, TheHeadlightLightsTheFaceTowardTheCameraFromEverySide) {
+  // Seen straight on (elevation 0) from each side and about each up axis,
+  // the face in the middle of the picture turns its normal to the eye: it
+  // shows the cube's grey (0.8) at about full light, not the near black of
+  // a light fixed behind it.
+  writeCube(scratch_ / "cube.obj");
+  const char* views[] = {"--azimuth 0",   "--azimuth 90", "--azimuth 180",
+                         "--azimuth -90", "--up +z",      "--up -x --azimuth 180",
+                         "--parallel --azimuth 180"};
+  for (const char* view : views) {
+    SCOPED_TRACE(view);
+    const fs::path out = scratch_ / "cube.png";
+    const Outcome result = render(std::string(view) + " --shading flat --elevation 0 --size 160x120 --scene " +
+                                  quoted(scratch_ / "cube.obj") + " --out " + quoted(out));
+    ASSERT_EQ(result.status, 0) << result.out;
+    Picture picture;
+    ASSERT_TRUE(program_run::readPng(out, &picture));
+    EXPECT_GT(brightness(picture.at(80, 60)), 3 * 170) << std::hex << picture.at(80, 60);
+  }
+}
+
+TEST_F(RenderProgram, ModelsAreFramedWholeAtEveryAspectAndOrbitAboutTheirUpAxis) {
+  // The Wuson at three aspects and with each camera: nothing of it left
+  // outside the view volume, something of it in every outer band of the
+  // picture's middle but the background all along its border.
+  const char* runs[] = {"--size 160x120", "--size 192x108", "--size 90x160",
+                        "--size 160x120 --parallel", "--size 192x108 --up +z --frames 4",
+                        "--size 160x120 --zoom 0.8 --azimuth 60 --elevation -30"};
+  for (const char* run : runs) {
+    SCOPED_TRACE(run);
+    const fs::path out = scratch_ / "wuson%d.png";
+    const Outcome result =
+        render(std::string(run) + " --scene " + quoted(kModels / "PLY/Wuson.ply") + " --out " +
+               quoted(out));
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("0 polygons clipped"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(", 0 rejected"), std::string::npos) << result.out;
+    Picture picture;
+    ASSERT_TRUE(program_run::readPng(scratch_ / "wuson0.png", &picture));
+    const uint32_t background = picture.at(0, 0);
+    int border = 0, low = picture.width, high = -1, top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (picture.at(x, y) == background) continue;
+        border += x == 0 || y == 0 || x == picture.width - 1 || y == picture.height - 1;
+        low = std::min(low, x);
+        high = std::max(high, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_EQ(border, 0) << "the model reaches the picture's edge";
+    // Its bounding box fitted, the model itself spans much of the picture.
+    EXPECT_TRUE(high - low > picture.width * 2 / 5 || bottom - top > picture.height * 2 / 5)
+        << low << ".." << high << " x " << top << ".." << bottom;
+  }
+}
+
+TEST_F(RenderProgram, DitheredTexturesWarnWhereTheyChangeNothing) {
+  const struct {
+    const char* arguments;
+    bool warns;
+  } cases[] = {
+      {"--dither-textures", true},
+      {"--dither-textures --shading flat", false},
+      {"--dither-textures --shading flat --opacity 0.5", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome result =
+        render(std::string(c.arguments) + " --size 80x60 --out " + quoted(scratch_ / "d.png"));
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.find("--dither-textures changes nothing here") != std::string::npos,
+              c.warns)
+        << result.out;
+  }
 }
 
 TEST_F(RenderProgram, TheGalleryHasATilePerOperationAndHandler) {

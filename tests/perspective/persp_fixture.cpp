@@ -125,6 +125,7 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
       uint32_t depth = b->LeftDepth;
       int32_t light = rowLight;
       bool perturbed = false;
+      long spanRenormalisations = 0;
       for (int32_t k = 0; k < n; ++k) {
         const int32_t x = rtl ? x1 - 1 - k : x0 + k;
         const uint32_t dn = noise ? (s & 0xFF) : 0;
@@ -142,6 +143,8 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
           den -= denStep;
           if (!(den & 0x80000000u)) {
             counts->renormalisations++;
+            counts->renormalisationsAt[k & 7]++;
+            spanRenormalisations++;
             den <<= 1;
             denStep <<= 1;
             denStep2 <<= 1;
@@ -192,6 +195,9 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
         if (!stepFirst) stepAccumulators();
         light += b->ParamStep;
       }
+      if (exact && 2 * spanRenormalisations > n) counts->mostlyRenormalisingSpans++;
+      counts->lastU = u;
+      counts->lastV = v;
     }
     b->RowAddress += b->RowPitch;
     if (b->DepthRowAddress) {

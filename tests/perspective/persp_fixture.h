@@ -53,6 +53,12 @@ struct ReferenceCounts {
   long exactSpans = 0;
   long renormalisations = 0;
   long zeroOffsets = 0;  // pixels whose denominator stayed below half
+  // Exact-path renormalisations by the span's pixel number k, as k & 7.
+  long renormalisationsAt[8] = {};
+  // Exact spans that renormalise on more than half their pixels.
+  long mostlyRenormalisingSpans = 0;
+  // The accumulators at the end of the last span drawn.
+  uint32_t lastU = 0, lastV = 0;
   // Pixels sampled after such a pixel in their span (collected only when
   // `collectPerturbed` is set).
   bool collectPerturbed = false;

@@ -23,6 +23,7 @@ struct HandlerCase {
 };
 
 using F = ReferenceFamily;
+// clang-format off
 const HandlerCase kHandlers[] = {
     {"TexPerspUnlit", TexPerspUnlit, {}, {F::kUnlit, F::kNearest, F::kNoDepth, false, false}},
     {"TexPerspFlatLit", TexPerspFlatLit, {true, false, false, false, false},
@@ -49,13 +50,14 @@ const HandlerCase kHandlers[] = {
      {F::kUnlit, F::kNearest, F::kStrict, true, false}},
     {"TexPerspFlatLitScreenDoor", TexPerspFlatLitScreenDoor, {true, false, false, true, true},
      {F::kFlat, F::kNearest, F::kNoDepth, true, false}},
-    {"TexPerspFlatLitScreenDoorDepth", TexPerspFlatLitScreenDoorDepth, {true, false, true, true, true},
-     {F::kFlat, F::kNearest, F::kStrict, true, false}},
+    {"TexPerspFlatLitScreenDoorDepth", TexPerspFlatLitScreenDoorDepth,
+     {true, false, true, true, true}, {F::kFlat, F::kNearest, F::kStrict, true, false}},
     {"TexPerspSmoothLitScreenDoor", TexPerspSmoothLitScreenDoor, {false, true, false, true, true},
      {F::kSmooth, F::kNearest, F::kNoDepth, true, false}},
     {"TexPerspSmoothLitScreenDoorDepth", TexPerspSmoothLitScreenDoorDepth,
      {false, true, true, true, true}, {F::kSmooth, F::kNearest, F::kStrict, true, false}},
 };
+// clang-format on
 
 // The reference in place of a span family, for perspTriangle.
 const ReferenceFamily* referenceFamily = nullptr;

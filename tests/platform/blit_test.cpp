@@ -415,4 +415,40 @@ TEST_F(Machine, SavedWindowIsAPng) {
   EXPECT_EQ(winsimSaveWindow(reinterpret_cast<HWND>(0x40), path), 0);
 }
 
+
+TEST_F(Machine, WindowPixelsAreTheSurfaceThatBlitsReach) {
+  HPALETTE palette = testPalette();
+  DibHeader h = dibHeader(8, -4, 8);
+  for (int i = 0; i < 256; ++i) h.indices[i] = static_cast<WORD>(i);
+  DibDc dib(h, DIB_PAL_COLORS, palette);
+  ASSERT_NE(dib.bits, nullptr);
+  fillPattern(dib);
+  {
+    WindowDc window(11, 6);
+    SelectPalette(window.dc, palette, FALSE);
+    RealizePalette(window.dc);
+    ASSERT_TRUE(BitBlt(window.dc, 3, 2, 8, 4, dib.dc, 0, 0, SRCCOPY));
+    int width = -1, height = -1;
+    const uint32_t* pixels = winsimWindowPixels(window.window, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(width, 11);
+    ASSERT_EQ(height, 6);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        EXPECT_EQ(pixels[y * width + x], window.pixel(x, y)) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(pixels[2 * width + 3], entryColour(testEntry(16)));
+    EXPECT_EQ(pixels[5 * width + 10], entryColour(testEntry(16 + 8 * 3 + 7)));
+    // Not the screen, nor a destroyed window.
+    EXPECT_EQ(winsimWindowPixels(nullptr, &width, &height), nullptr);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    HWND gone = winsimCreateWindow(2, 2);
+    winsimDestroyWindow(gone);
+    EXPECT_EQ(winsimWindowPixels(gone, &width, &height), nullptr);
+  }
+  DeleteObject(palette);
+}
+
 }  // namespace

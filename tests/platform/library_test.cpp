@@ -4,6 +4,7 @@
 
 #include "platform/wing.h"
 #include "tests/platform/machine_fixture.h"
+#include "tests/support/wing_names.h"
 
 namespace {
 
@@ -77,16 +78,10 @@ TEST_F(Machine, LibrariesAreReferenceCounted) {
 }
 
 TEST_F(Machine, GetProcAddressFindsTheTenWinGNamesUnlessHidden) {
-  const char* names[] = {
-      "WinGCreateDC",         "WinGRecommendDIBFormat",    "WinGCreateBitmap",
-      "WinGGetDIBPointer",    "WinGGetDIBColorTable",      "WinGSetDIBColorTable",
-      "WinGCreateHalftonePalette", "WinGCreateHalftoneBrush", "WinGBitBlt",
-      "WinGStretchBlt",
-  };
   winsimHideExport("WING32.DLL", "WinGCreateHalftoneBrush");
   HMODULE module = LoadLibraryA("wing32.dll");
   ASSERT_NE(module, nullptr);
-  for (const char* name : names) {
+  for (const char* name : kWinGNames) {
     SCOPED_TRACE(name);
     SetLastError(0);
     FARPROC address = GetProcAddress(module, name);

@@ -102,6 +102,7 @@ TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
   HDC dc = GetDC(window);
   EXPECT_NE(device->rasterShow(&r, &all, dc), 0) << winsimCallLog();
 
+  // clang-format off
   struct Expected {
     int x, y;
     DWORD colour;
@@ -119,6 +120,7 @@ TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
       {22, 2, kBlack}, {29, 2, kBlack}, {30, 2, kMagenta},
       {25, 22, kWhite}, {24, 22, kMagenta},
   };
+  // clang-format on
   for (const Expected& e : expected) {
     EXPECT_EQ(winsimWindowPixel(window, kWindowX + e.x, kWindowY + e.y), e.colour)
         << "raster pixel " << e.x << ", " << e.y;

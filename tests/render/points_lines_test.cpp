@@ -118,6 +118,7 @@ TEST_P(LineRasteriser, PlotsTheExpectedPixels) {
   }
 }
 
+// clang-format off
 const LineCase kLineCases[] = {
     {"Shallow", at(0, 0), at(4, 2), {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
     {"ShallowGivenBackwards", at(4, 2), at(0, 0), {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
@@ -152,6 +153,7 @@ const LineCase kLineCases[] = {
     {"CornerToCorner", at(0, 0), at(10, 10),
      {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineRasteriser, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -227,6 +229,7 @@ TEST_P(VertexLists, DrawTheirSegments) {
   EXPECT_EQ(drawnPixels(target), k.expected);
 }
 
+// clang-format off
 const ListCase kListCases[] = {
     {"PolylineOfOneVertex", DrawPolylineFlat, {at(3, 3)}, {}, 0, 0, {}},
     {"OutlineOfOneVertex", DrawOutlineFlat, {at(3, 3)}, {}, 0, 0, {{3, 3}}},
@@ -250,6 +253,7 @@ const ListCase kListCases[] = {
     {"OutlineClosingEdgeRejected", DrawOutlineFlatDepth, {at(0, 0), at(0, 3), at(3, 0)},
      {0x08, 0x00, 0x08}, 0, 0, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {2, 1}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, VertexLists, ::testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
