@@ -24,7 +24,7 @@ constexpr int kTileHeight = 16;
 void drawOverlay(uint32_t* pixels, int width, int height, const Overlay& overlay) {
   size_t longest = 0;
   for (const std::string& line : overlay.lines) longest = std::max(longest, line.size());
-  const int lineHeight = zhost::kGlyphHeight + 3;
+  const int lineHeight = zhost::kGlyphHeight + zhost::kGlyphDescent + 1;
   const int unscaledWidth = static_cast<int>(longest) * zhost::kGlyphAdvance + 2 * kMargin;
   const int unscaledHeight = static_cast<int>(overlay.lines.size()) * lineHeight + 2 * kMargin;
   // As large as asked, but smaller rather than cut off in a small window.

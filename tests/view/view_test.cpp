@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,6 +199,37 @@ TEST_F(ViewProgram, SpinTurnsTheSceneWithoutInput) {
   ASSERT_TRUE(program_run::readPng(scratch_ / "first.png", &first));
   ASSERT_TRUE(program_run::readPng(scratch_ / "later.png", &later));
   EXPECT_GT(differences(first, later), 1000);
+}
+
+// The CPU seconds (user and system) the viewer took, run with those
+// arguments for `seconds` and then ended (SIGTERM, which SDL makes a quit)
+// if it has not ended by itself; -1 when that cannot be read.
+double cpuSeconds(const fs::path& viewer, const fs::path& folder, const std::string& arguments,
+                  int seconds) {
+  const Outcome result = program_run::runCommand(
+      "cd '" + folder.string() + "' && bash -c 'SDL_VIDEODRIVER=dummy \"$0\" " + arguments +
+      " >/dev/null & pid=$!; sleep " + std::to_string(seconds) +
+      "; kill -TERM $pid 2>/dev/null; wait $pid || exit 9; times' '" + viewer.string() + "'");
+  if (result.status != 0) return -1;
+  // times: the shell's own line, then its children's: "0m0.013s 0m0.048s".
+  const size_t children = result.out.find('\n');
+  int um = 0, sm = 0;
+  double us = 0, ss = 0;
+  if (children == std::string::npos ||
+      std::sscanf(result.out.c_str() + children + 1, "%dm%lfs %dm%lfs", &um, &us, &sm, &ss) != 4)
+    return -1;
+  return 60.0 * (um + sm) + us + ss;
+}
+
+TEST_F(ViewProgram, IdleItDrawsNothingAndTakesNoTime) {
+  // Two seconds of a viewer that quits once its (empty) script is done,
+  // against two seconds of one left alone: the second may cost little more
+  // than the first (a viewer drawing all the time takes the two seconds).
+  const double started = cpuSeconds(viewer_, scratch_, "--script /dev/null", 2);
+  const double idle = cpuSeconds(viewer_, scratch_, "", 2);
+  ASSERT_GE(started, 0.0);
+  ASSERT_GE(idle, 0.0);
+  EXPECT_LT(idle - started, 0.4) << "started and ended: " << started << " s, idle: " << idle;
 }
 
 TEST_F(ViewProgram, TheKeyListCoversTheTopLeftAndGoesAgain) {

@@ -94,10 +94,19 @@ TEST(ViewX11, ADragInARealWindowTurnsTheSceneAsZadiRenderDraws) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string noSystemLeaks =
       "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
-  const Outcome session = program_run::runCommand(
-      "cd '" + scratch.string() + "' && " + noSystemLeaks +
-      "xvfb-run -a -s '-screen 0 640x480x24' '" + std::string(ZADI_SOURCE_DIR) +
-      "/tests/view/x11_drag.sh' '" + viewer.string() + "' '" + capture.string() + "'");
+  const std::string command = "cd '" + scratch.string() + "' && " + noSystemLeaks +
+                              "xvfb-run -a -s '-screen 0 640x480x24' '" +
+                              std::string(ZADI_SOURCE_DIR) + "/tests/view/x11_drag.sh' '" +
+                              viewer.string() + "' '" + capture.string() + "'";
+  // xvfb-run -a takes the first free display number; another run starting
+  // at the same moment can take it first, and then the server fails to
+  // start: that (and only that) is tried again.
+  Outcome session = program_run::runCommand(command);
+  for (int again = 0; again < 3 && session.status != 0 &&
+                      session.out.find("Xvfb failed to start") != std::string::npos;
+       ++again) {
+    session = program_run::runCommand(command);
+  }
   ASSERT_EQ(session.status, 0) << session.out;
   Picture shown, saved, wanted;
   std::string why;
