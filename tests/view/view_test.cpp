@@ -141,14 +141,16 @@ TEST_F(ViewProgram, ADragTurnsTheSceneAsZadiRendersOrbitDoes) {
 
 // A model is framed by the library: a drag and the wheel are zadi-render's
 // --azimuth, --elevation and --zoom (half a degree a pixel; a notch 1.25).
+// A drag to the right turns the model with the hand: the eye goes toward
+// its left, azimuth down.
 const Step kModelSteps[] = {
     {"", ""},
-    {"drag left 60 -20", "--azimuth 30 --elevation 10"},
-    {"wheel 1", "--azimuth 30 --elevation 10 --zoom 1.25"},
-    {"key o", "--azimuth 30 --elevation 10 --zoom 1.25 --parallel"},
-    {"drag middle 40 0\ndrag middle -40 0", "--azimuth 30 --elevation 10 --zoom 1.25 --parallel"},
+    {"drag left 60 -20", "--azimuth -30 --elevation 10"},
+    {"wheel 1", "--azimuth -30 --elevation 10 --zoom 1.25"},
+    {"key o", "--azimuth -30 --elevation 10 --zoom 1.25 --parallel"},
+    {"drag middle 40 0\ndrag middle -40 0", "--azimuth -30 --elevation 10 --zoom 1.25 --parallel"},
     {"key r", "--parallel"},
-    {"key o\ndrag left -90 30\nwheel -2", "--azimuth -45 --elevation 35 --zoom 0.64"},
+    {"key o\ndrag left -90 30\nwheel -2", "--azimuth 45 --elevation 35 --zoom 0.64"},
 };
 
 TEST_F(ViewProgram, AModelTurnsTiltsAndZoomsAsZadiRendersViewOptionsDo) {
