@@ -363,10 +363,6 @@ inline void exactSpan(SpanParameterBlock* b) {
   // (a shift right by 9), then weighted and summed.
   const __m128i topWordShift = _mm_setr_epi16(128, 128, 0, 0, 0, 0, 0, 0);
   const __m128i indexWeights = _mm_setr_epi16(1, 128, 0, 0, 0, 0, 0, 0);
-  // The texel's address is formed in the lanes too, leaving the general
-  // registers to the tables and the row.
-  const __m128i texelBase = _mm_cvtsi32_si128(
-      static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(texels))));
   const __m128i columnJitter = _mm_setr_epi32(0xAA << 16, 0, 0, 0);
   // A falling coordinate reads the negated table and adds too.
   const uint32_t* uExp =
@@ -405,6 +401,18 @@ inline void exactSpan(SpanParameterBlock* b) {
     vExp = down.v;
   };
   // The pixel's noise, texel and pixel stage.
+  // Jittered: ((u >> 16) + (d ^ 0xAA)) >> 9 & 127 is the top seven bits of
+  // u + ((d ^ 0xAA) << 16), and likewise for v with d.
+  auto jitterOf = [&](uint32_t d) {
+    return _mm_xor_si128(_mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(d << 16)), 0),
+                         columnJitter);
+  };
+  auto texelAt = [&](__m128i sampled) __attribute__((always_inline)) {
+    const __m128i columnRow =
+        _mm_mulhi_epu16(_mm_shufflelo_epi16(sampled, _MM_SHUFFLE(3, 3, 3, 1)), topWordShift);
+    return static_cast<uint32_t>(
+        texels[_mm_cvtsi128_si32(_mm_madd_epi16(columnRow, indexWeights))]);
+  };
   auto fetchAndDraw = [&](int32_t i) __attribute__((always_inline)) {
     uint32_t d = 0;
     if constexpr (kPeriodicNoise) {
@@ -413,20 +421,8 @@ inline void exactSpan(SpanParameterBlock* b) {
       d = s & 0xFFu;
       s ^= s >> 6;
     }
-    // Jittered: ((u >> 16) + (d ^ 0xAA)) >> 9 & 127 is the top seven bits
-    // of u + ((d ^ 0xAA) << 16), and likewise for v with d.
-    __m128i sampled = uv;
-    if constexpr (F::kJittered) {
-      const __m128i noiseLanes =
-          _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(d << 16)), 0);
-      sampled = _mm_add_epi32(uv, _mm_xor_si128(noiseLanes, columnJitter));
-    }
-    const __m128i columnRow =
-        _mm_mulhi_epu16(_mm_shufflelo_epi16(sampled, _MM_SHUFFLE(3, 3, 3, 1)), topWordShift);
-    const __m128i address = _mm_add_epi32(_mm_madd_epi16(columnRow, indexWeights), texelBase);
-    const uint32_t texel = *reinterpret_cast<const uint8_t*>(
-        static_cast<uintptr_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(address))));
-    px.draw(i, texel, d, light, depth);
+    const __m128i sampled = F::kJittered ? _mm_add_epi32(uv, jitterOf(d)) : uv;
+    px.draw(i, texelAt(sampled), d, light, depth);
   };
 
   int32_t i = RightToLeft ? n - 1 : -n;  // the next pixel
@@ -447,14 +443,60 @@ inline void exactSpan(SpanParameterBlock* b) {
     __m128i step2Times16 = _mm_set1_epi32(static_cast<int32_t>(16 * step2));
     __m128i step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
     __m128i distanceLanes = _mm_set1_epi32(static_cast<int32_t>(distance));
+    // Where the noise repeats every 8 pixels, the turns alternate between two
+    // phases of it: the jitter words of each phase's four pixels are worked
+    // out once, and smooth-lit spans inside the pages take their page
+    // offsets four at a time, 256 x ((light + d) >> 8 & 0xFF), with the
+    // light in lanes.
+    constexpr bool kJitterLanes = F::kJittered && kPeriodicNoise;
+    constexpr bool kLitLanes = F::kLight == Lighting::Smooth && kPeriodicNoise && !ClampLight;
+    __m128i phaseJitter[2][4] = {};
+    __m128i phaseNoise[2] = {};
+    if constexpr (kJitterLanes || kLitLanes) {
+      for (int32_t phase = 0; phase < 2; ++phase) {
+        uint32_t d[4];
+        for (int32_t k = 0; k < 4; ++k) {
+          d[k] = periodByIndex[static_cast<uint32_t>(i + (4 * phase + k) * direction) & 7u];
+          phaseJitter[phase][k] = jitterOf(d[k]);
+        }
+        phaseNoise[phase] = _mm_setr_epi32(static_cast<int32_t>(d[0]), static_cast<int32_t>(d[1]),
+                                           static_cast<int32_t>(d[2]), static_cast<int32_t>(d[3]));
+      }
+    }
+    __m128i lightLanes = _mm_setzero_si128();
+    const uint32_t lightStep = px.lightStep;
+    if constexpr (kLitLanes) {
+      lightLanes = _mm_setr_epi32(
+          static_cast<int32_t>(light), static_cast<int32_t>(light + lightStep),
+          static_cast<int32_t>(light + 2 * lightStep), static_cast<int32_t>(light + 3 * lightStep));
+    }
+    const __m128i lightStep4 = _mm_set1_epi32(static_cast<int32_t>(4 * lightStep));
+    int32_t phase = 0;
     for (int32_t turns = n >> 2;;) {
       // The entries are below 2^16: each is read from its lane's low word.
       const __m128i entries = _mm_add_epi32(_mm_srli_epi32(dl, 23), distanceLanes);
       if (_mm_movemask_ps(_mm_castsi128_ps(dl)) == 0xF) {
+        __m128i pages = _mm_setzero_si128();
+        if constexpr (kLitLanes) {
+          const __m128i lit = _mm_add_epi32(lightLanes, phaseNoise[phase]);
+          pages = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(lit, 8), _mm_set1_epi32(0xFF)), 8);
+        }
         auto lanePixel = [&](auto lane) __attribute__((always_inline)) {
           stepAccumulators();
           offset = lookup(static_cast<uint32_t>(_mm_extract_epi16(entries, 2 * lane.value)));
-          fetchAndDraw(i);
+          if constexpr (kJitterLanes || kLitLanes) {
+            // The light runs in the lanes: the pixel stage's own step of it
+            // goes to a copy that is not used.
+            uint32_t unusedLight = light;
+            const uint32_t d = periodByIndex[static_cast<uint32_t>(i) & 7u];
+            const __m128i sampled =
+                kJitterLanes ? _mm_add_epi32(uv, phaseJitter[phase][lane.value]) : uv;
+            px.draw(i, texelAt(sampled), d, kLitLanes ? unusedLight : light, depth,
+                    kLitLanes ? static_cast<uint32_t>(_mm_extract_epi16(pages, 2 * lane.value))
+                              : kNoPage);
+          } else {
+            fetchAndDraw(i);
+          }
           i += direction;
         };
         lanePixel(std::integral_constant<int, 0>{});
@@ -487,6 +529,11 @@ inline void exactSpan(SpanParameterBlock* b) {
         step2Times6 = _mm_set1_epi32(static_cast<int32_t>(6 * step2));
         distanceLanes = _mm_set1_epi32(static_cast<int32_t>(distance));
       }
+      if constexpr (kLitLanes) {
+        lightLanes = _mm_add_epi32(lightLanes, lightStep4);
+        light = static_cast<uint32_t>(_mm_cvtsi128_si32(lightLanes));
+      }
+      phase ^= 1;
       if (--turns == 0) break;
       dl = _mm_add_epi32(_mm_sub_epi32(dl, steps4), step2Times6);
       steps4 = _mm_sub_epi32(steps4, step2Times16);

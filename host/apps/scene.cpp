@@ -8,6 +8,7 @@
 #include "host/lib/command_line.h"
 #include "host/lib/host.h"
 #include "host/lib/png_file.h"
+#include "host/lib/render_options.h"
 #include "platform/winsim.h"
 
 namespace {
@@ -73,14 +74,9 @@ int main(int argc, char** argv) {
       "renders the built-in scene (textured floor and ball, flat and smooth objects,\n"
       "a two-sided ribbon, a screen-door pane, a wireframe, a polyline and points),\n"
       "shows it in a simulated window and saves the window.");
-  line.value(
-      "-o,--out,--output", "PATH", "a path",
-      [&output](const std::string& value, std::string*) {
-        output = value;
-        return true;
-      },
-      "the PNG to write (default out/scene.png; its folder is\n"
-      "created)");
+  line.value("-o,--out,--output", "PATH.png", "a PNG path", zhost::outputPath(&output, false),
+             "the PNG to write (default out/scene.png; its folder is\n"
+             "created; -: standard output)");
   line.value(
       "--driver", "PATH", "the driver library",
       [&driver](const std::string& value, std::string*) {

@@ -394,11 +394,8 @@ void Frame::submit(VertexRecord* const* corners, int count, const Material& mate
   if (primitive == Primitive::Polygons) counts_.triangles += count - 2;
   if (!drawing_) return;
   // Room for the largest polygon, made once; only the fields below are read.
-  if (polygonStorage_.empty()) {
-    polygonStorage_.assign(
-        (polygonRecordSize(kMostCorners) + sizeof(uint32_t) - 1) / sizeof(uint32_t), 0);
-  }
-  PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(polygonStorage_.data());
+  if (!polygonStorage_) polygonStorage_.emplace(kMostCorners);
+  PolygonRecord* polygon = polygonStorage_->record();
   // The driver reads materials and never writes them.
   polygon->material = const_cast<MaterialRecord*>(&material.record);
   if (textured && (material.record.renderFlags & kRenderPerspective)) {

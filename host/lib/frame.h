@@ -6,6 +6,7 @@
 #define ZADI_HOST_LIB_FRAME_H
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "driver/records.h"
@@ -101,7 +102,7 @@ class Frame {
   std::vector<ClipVertex> clip_, clipScratch_;
   std::vector<VertexRecord> clipped_;
   std::vector<VertexRecord*> clippedCorners_;
-  std::vector<uint32_t> polygonStorage_;
+  std::optional<PolygonStorage> polygonStorage_;
   // A perspective-textured polygon's own corners, its texture coordinates
   // moved into the perspective handlers' range; and its material drawn
   // linearly when they do not fit.

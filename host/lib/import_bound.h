@@ -1,5 +1,6 @@
-// A bound on the time a model import may take: assimp spins forever on some
-// small malformed files, and a program that waits for it never ends.
+// A bound on what a model import may do to the program: assimp spins
+// forever on some small malformed files and crashes on others, and a
+// program that imports in its own process can do nothing about either.
 #ifndef ZADI_HOST_LIB_IMPORT_BOUND_H
 #define ZADI_HOST_LIB_IMPORT_BOUND_H
 
@@ -20,9 +21,17 @@ constexpr double kDefaultImportSeconds = 120.0;
 // positive number.
 bool importBoundSeconds(double* seconds, std::string* error);
 
-// While it lives, a watchdog: if it is not destroyed within `seconds`, it
-// writes one message naming `file` to `err` and ends the process with
-// status 2 (the import cannot be stopped from outside any other way).
+// Made before an import: the program goes on in a child process while this
+// one watches it until the child calls finished(). If the child ends first
+// (the importer crashed) or `seconds` pass (it hangs), the watcher writes
+// one message naming `file` to `err` and ends with status 2; once the
+// import is over it waits for the child and ends as the child ends. Only
+// the child returns from the constructor. Without a child process to be
+// had, the import runs unwatched in this one.
+// For a program that cannot go on in a child process (one with threads or a
+// window of its own): while it lives, a watchdog thread that, unless it is
+// destroyed within `seconds`, writes one message naming `file` to `err`
+// and ends the process with status 2. It cannot catch a crash.
 class ImportWatchdog {
  public:
   ImportWatchdog(const std::string& file, double seconds, std::FILE* err);
@@ -35,6 +44,20 @@ class ImportWatchdog {
   std::condition_variable finished_;
   bool done_ = false;
   std::thread watcher_;
+};
+
+class ImportGuard {
+ public:
+  ImportGuard(const std::string& file, double seconds, std::FILE* err);
+  ~ImportGuard();
+  ImportGuard(const ImportGuard&) = delete;
+  ImportGuard& operator=(const ImportGuard&) = delete;
+
+  // The import is over, whatever its result.
+  void finished();
+
+ private:
+  int toWatcher_ = -1;
 };
 
 }  // namespace zhost

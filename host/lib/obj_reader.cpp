@@ -61,9 +61,9 @@ bool is(const char* start, const char* stop, const char* keyword) {
 // model files need (a float's precision, from up to 19 significant
 // digits). false for anything else, which strtof then reads.
 bool decimal(const char* p, const char* stop, float* out) {
-  static const double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
-                                 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
-                                 1e22};
+  static const double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   bool negative = false;
   if (p < stop && (*p == '-' || *p == '+')) negative = *p++ == '-';
   uint64_t digits = 0;

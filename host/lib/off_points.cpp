@@ -76,19 +76,20 @@ bool readOffPoints(const std::string& path, PointSet* points, std::string* error
                " is missing or malformed";
       return false;
     }
-    set.positions.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]),
-                             static_cast<float>(v[2])});
+    set.positions.push_back(
+        {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
     int at = 3;
     if (normals) {
-      set.normals.push_back({static_cast<float>(v[3]), static_cast<float>(v[4]),
-                             static_cast<float>(v[5])});
+      set.normals.push_back(
+          {static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5])});
       at = 6;
     }
     if (colours) {
       // Colours above 1 are on the 0 to 255 scale.
       const bool bytes = v[at] > 1.0 || v[at + 1] > 1.0 || v[at + 2] > 1.0;
       const float scale = bytes ? 1.0f / 255.0f : 1.0f;
-      set.colours.push_back({static_cast<float>(v[at]) * scale, static_cast<float>(v[at + 1]) * scale,
+      set.colours.push_back({static_cast<float>(v[at]) * scale,
+                             static_cast<float>(v[at + 1]) * scale,
                              static_cast<float>(v[at + 2]) * scale});
     }
   }

@@ -120,28 +120,6 @@ bool endsInPng(const std::string& path) {
   return tail == ".png";
 }
 
-// An output path: "-" (standard output) when `stdoutAllowed`, else a .png
-// file whose only % sequences are frame numbers.
-Take outputPath(std::string* target, bool numbersAllowed) {
-  return [target, numbersAllowed](const std::string& value, std::string* expected) {
-    if (value == "-") {
-      *target = value;
-      return true;
-    }
-    if (!validPattern(value) || (!numbersAllowed && value.find('%') != std::string::npos)) {
-      *expected = numbersAllowed ? "the only % sequence a path may hold is %d (or %0Nd)"
-                                 : "a path here may hold no % sequence";
-      return false;
-    }
-    if (!endsInPng(value)) {
-      *expected = "only PNG is written: the name must end in .png (or be -)";
-      return false;
-    }
-    *target = value;
-    return true;
-  };
-}
-
 void addModelOptions(CommandLine& line, RenderOptions* o) {
   const Take model = [o](const std::string& value, std::string* expected) {
     if (value.empty()) {
@@ -318,6 +296,26 @@ void addCameraOptions(CommandLine& line, RenderOptions* o) {
 
 }  // namespace
 
+CommandLine::Take outputPath(std::string* target, bool numbersAllowed) {
+  return [target, numbersAllowed](const std::string& value, std::string* expected) {
+    if (value == "-") {
+      *target = value;
+      return true;
+    }
+    if (!validPattern(value) || (!numbersAllowed && value.find('%') != std::string::npos)) {
+      *expected = numbersAllowed ? "the only % sequence a path may hold is %d (or %0Nd)"
+                                 : "a path here may hold no % sequence";
+      return false;
+    }
+    if (!endsInPng(value)) {
+      *expected = "only PNG is written: the name must end in .png (or be -)";
+      return false;
+    }
+    *target = value;
+    return true;
+  };
+}
+
 void addSceneOptions(CommandLine& line, RenderOptions* options) {
   addModelOptions(line, options);
   addMachineOptions(line, options);
@@ -403,8 +401,9 @@ int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE*
       "Given twice, an option keeps its last value (--texture-dir adds each folder).\n"
       "Exit status: 0 done, 1 the driver or the simulated machine failed, 2 bad input\n"
       "(a usage error, or a model, texture or output path that cannot be used).\n"
-      "A model import that has not ended after 120 s is bad input too; the\n"
-      "environment variable ZADI_IMPORT_SECONDS sets another bound in seconds.");
+      "A model import that crashes the importer, or has not ended after 120 s, is\n"
+      "bad input too; the environment variable ZADI_IMPORT_SECONDS sets another\n"
+      "bound in seconds.");
   return parseSceneCommandLine(line, argc, argv, *options, out, err);
 }
 

@@ -65,6 +65,11 @@ int parseSceneCommandLine(CommandLine& line, int argc, char** argv, const Render
 int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE* out,
                        std::FILE* err);
 
+// Takes an output path into `target`: "-" (standard output), or a name
+// ending in .png whose only % sequences are frame numbers (none at all
+// unless `numbersAllowed`).
+CommandLine::Take outputPath(std::string* target, bool numbersAllowed);
+
 // The output path of frame `frame`: each "%d" replaced by its number, each
 // "%0Nd" by its number zero-padded to N digits.
 std::string framePath(const std::string& pattern, int frame);

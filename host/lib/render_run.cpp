@@ -96,8 +96,9 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
     double bound = 0;
     bool loaded = importBoundSeconds(&bound, &error);
     if (loaded) {
-      const ImportWatchdog watchdog(options.scene, bound, err);
+      ImportGuard guard(options.scene, bound, err);
       loaded = loadScene(options, &scene, &error);
+      guard.finished();
     }
     if (!loaded) {
       std::fprintf(err, "zadi-render: %s\n", error.c_str());

@@ -39,8 +39,8 @@ bool drawsTextured(Device& device, int slot, uint8_t renderFlags, int32_t projec
     corners[k].u = xs[k] << 12;
     corners[k].v = ys[k] << 12;
   }
-  std::vector<uint32_t> storage((polygonRecordSize(3) + 3) / 4, 0);
-  PolygonRecord* polygon = reinterpret_cast<PolygonRecord*>(storage.data());
+  PolygonStorage storage(3);
+  PolygonRecord* polygon = storage.record();
   polygon->material = &material;
   polygon->light = 24 << 16;
   polygon->vertexCount = 3;

@@ -13,9 +13,9 @@ struct AxisName {
   UpAxis axis;
   const char* name;
 };
-constexpr AxisName kAxisNames[] = {{UpAxis::PlusX, "+x"},  {UpAxis::MinusX, "-x"},
-                                   {UpAxis::PlusY, "+y"},  {UpAxis::MinusY, "-y"},
-                                   {UpAxis::PlusZ, "+z"},  {UpAxis::MinusZ, "-z"}};
+constexpr AxisName kAxisNames[] = {{UpAxis::PlusX, "+x"}, {UpAxis::MinusX, "-x"},
+                                   {UpAxis::PlusY, "+y"}, {UpAxis::MinusY, "-y"},
+                                   {UpAxis::PlusZ, "+z"}, {UpAxis::MinusZ, "-z"}};
 
 // Model file axes (right-handed, z toward the viewer) into world space (z away).
 Vec3 toWorld(Vec3 model) { return {model.x, model.y, -model.z}; }
@@ -117,7 +117,8 @@ Camera fitCamera(const Box& box, const View& view, int width, int height) {
   Vec3 right, up, forward;
   camera.axes(&right, &up, &forward);
 
-  const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+  const float aspect =
+      static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
   const float narrow = std::tan(kFittedView * 0.5f * kDegrees);
   const float tx = aspect >= 1.0f ? narrow * aspect : narrow;
   const float ty = tx / aspect;

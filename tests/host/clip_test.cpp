@@ -2,6 +2,7 @@
 // as tables of cases.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "host/lib/clip.h"
@@ -135,6 +136,47 @@ TEST(CameraFacing, TheWindingSeenOnTheScreenDecidesTheSide) {
     // The same polygon listed from another corner faces the same way.
     VertexRecord* turned[3] = {&b, &cc, &a};
     EXPECT_EQ(zhost::cameraFacing(turned, 3, c.parallel), c.facing);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenFacing, TheIntegerCornersDecideAsTheRasterisersDo) {
+  // Corners in 16.16: the fractions are dropped, as the driver's
+  // triangle setup drops them, so a thin triangle can turn or flatten.
+  const struct {
+    const char* name;
+    double x[3], y[3];
+    zhost::Facing facing;
+  } cases[] = {
+      {"counter-clockwise on the screen", {10, 0, 20}, {0, 10, 10}, zhost::Facing::Front},
+      {"clockwise", {10, 20, 0}, {0, 10, 10}, zhost::Facing::Back},
+      {"on one row", {0, 5, 9}, {3, 3, 3}, zhost::Facing::Degenerate},
+      {"counter-clockwise in fractions, on one line in whole pixels",
+       {1.9, 2.2, 3.1},
+       {1.1, 2.9, 3.8},
+       zhost::Facing::Degenerate},
+      {"counter-clockwise in fractions, clockwise in whole pixels",
+       {171.028, 172.158, 171.889},
+       {271.594, 274.976, 272.499},
+       zhost::Facing::Back},
+      {"negative coordinates floor downward",
+       {-0.5, -10.5, 9.5},
+       {-0.5, 9.5, 9.5},
+       zhost::Facing::Front},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VertexRecord v[3] = {};
+    VertexRecord* corners[3];
+    for (int k = 0; k < 3; ++k) {
+      v[k].x = static_cast<int32_t>(std::floor(c.x[k] * 65536.0));
+      v[k].y = static_cast<int32_t>(std::floor(c.y[k] * 65536.0));
+      corners[k] = &v[k];
+    }
+    EXPECT_EQ(zhost::screenFacing(corners, 3), c.facing);
   }
 }
 

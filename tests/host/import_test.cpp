@@ -56,8 +56,8 @@ fs::path animatedWuson(const fs::path& folder) {
     return value;
   };
   const std::string anim = "ANIM";
-  const size_t at = static_cast<size_t>(
-      std::search(b.begin(), b.end(), anim.begin(), anim.end()) - b.begin());
+  const size_t at =
+      static_cast<size_t>(std::search(b.begin(), b.end(), anim.begin(), anim.end()) - b.begin());
   if (at + 16 > b.size()) return {};
   // KEYS: flags 1 (positions), one key: frame 5 at the origin.
   std::vector<char> keys(28, 0);
@@ -114,11 +114,10 @@ TEST_F(Import, WhatCanBeDrawnIsDrawn) {
        0, 0, 3},
       {"OFF point cloud, counts on the first line",
        write("cloud1.off", "OFF 2 0 0\n0 0 0\n1 1 1\n"), 0, 0, 2},
-      {"COFF point cloud", write("colours.off", "COFF\n2 0 0\n0 0 0 255 0 0 255\n1 1 0 0 0 255 255\n"),
-       0, 0, 2},
+      {"COFF point cloud",
+       write("colours.off", "COFF\n2 0 0\n0 0 0 255 0 0 255\n1 1 0 0 0 255 255\n"), 0, 0, 2},
       {"degenerate faces beside a square",
-       write("degenerate.obj",
-             "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\nf 1 2 2\nf 3 3 3\n"),
+       write("degenerate.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\nf 1 2 2\nf 3 3 3\n"),
        2, 0, 0},
   };
   for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/host/program_run.h"
@@ -62,12 +63,15 @@ TEST_F(Installed, TheInstalledProgramsRenderFromAnotherFolder) {
       {"zadi-render", "/usr/share/assimp/models/OBJ/spider.obj --size 80x60 -o x.png",
        "wrote x.png"},
       {"scene", "-o x.png", "wrote x.png"},
+      // The viewer, on SDL's window-less driver, saving what it shows.
+      {"zadi-view", "--size 80x60 --script script.txt", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
     fs::remove(scratch_ / "elsewhere" / "x.png");
-    const Split result =
-        program_run::runSplit(prefix_ / "bin" / c.program, c.arguments, scratch_ / "elsewhere");
+    std::ofstream(scratch_ / "elsewhere" / "script.txt") << "save x.png\n";
+    const Split result = program_run::runSplit(prefix_ / "bin" / c.program, c.arguments,
+                                               scratch_ / "elsewhere", "SDL_VIDEODRIVER=dummy");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find(c.says), std::string::npos) << result.out;
     Picture picture;

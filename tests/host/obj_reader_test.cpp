@@ -7,8 +7,8 @@
 #include <assimp/scene.h>
 #include <unistd.h>
 
-#include <assimp/Importer.hpp>
 #include <algorithm>
+#include <assimp/Importer.hpp>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,8 +53,8 @@ TEST_F(ObjReader, ReadsCornersIndicesAndMaterials) {
       "corners.obj",
       "mtllib m.mtl\n# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
       "vn 0 0 1\n"
-      "f 1 2 3\n"                      // positions only: the default material
-      "usemtl red\nf 1/1 2/2 3/3 4/1\n"  // a quad with texture coordinates
+      "f 1 2 3\n"                            // positions only: the default material
+      "usemtl red\nf 1/1 2/2 3/3 4/1\n"      // a quad with texture coordinates
       "usemtl glass\nf -4/-3 -3/-2 -2/-1\n"  // relative indices
       "usemtl nothing-such\nf 1 3 4\n");     // an unknown material: the default
   zhost::ObjModel m;
@@ -122,8 +122,12 @@ TEST_F(ObjReader, LeavesWhatItDoesNotReadToAssimp) {
 
 TEST_F(ObjReader, AgreesWithAssimpOnDebiansModels) {
   const fs::path models = "/usr/share/assimp/models/OBJ";
-  const char* files[] = {"spider.obj", "WusonOBJ.obj", "box.obj", "cube_usemtl.obj",
-                         "cube_with_vertexcolors.obj", "multiple_spaces.obj"};
+  const char* files[] = {"spider.obj",
+                         "WusonOBJ.obj",
+                         "box.obj",
+                         "cube_usemtl.obj",
+                         "cube_with_vertexcolors.obj",
+                         "multiple_spaces.obj"};
   for (const char* file : files) {
     SCOPED_TRACE(file);
     const std::string path = (models / file).string();
@@ -137,7 +141,8 @@ TEST_F(ObjReader, AgreesWithAssimpOnDebiansModels) {
     size_t ours = 0;
     float low = 1e30f, high = -1e30f;
     for (const auto& g : m.groups) {
-      for (size_t f = 0; f + 1 < g.faceStart.size(); ++f) ours += g.faceStart[f + 1] - g.faceStart[f] - 2;
+      for (size_t f = 0; f + 1 < g.faceStart.size(); ++f)
+        ours += g.faceStart[f + 1] - g.faceStart[f] - 2;
       for (const zhost::ObjCorner& c : g.corners) {
         low = std::min(low, m.positions[c.position].x + m.positions[c.position].y);
         high = std::max(high, m.positions[c.position].x + m.positions[c.position].y);

@@ -243,26 +243,43 @@ TEST_F(RenderProgram, BadFilesAndBadArgumentsGiveOneClearMessageAndExitStatus2) 
   EXPECT_FALSE(fs::exists(scratch_ / "x.png"));
 }
 
-// Small malformed PLY and SMD files on which assimp spins forever: the
-// import is bounded (here by ZADI_IMPORT_SECONDS, to keep the test short),
-// and when the bound passes zadi-render says which file, once, and exits
-// with status 2. A bound that is not a positive number is bad input too.
-// Each run is itself held to 60 s, so a hang fails the test.
-TEST_F(RenderProgram, AModelImportThatDoesNotEndIsBoundedWithOneMessage) {
+// Small malformed PLY and SMD files on which assimp spins forever, and an OFF
+// file on which it crashes: the import is watched from another process and
+// bounded (here by ZADI_IMPORT_SECONDS, to keep the test short), and when
+// the bound passes or the importer crashes zadi-render says which file,
+// once, and exits with status 2. A bound that is not a positive number is
+// bad input too. Each run is itself held to 60 s, so a hang fails the test.
+TEST_F(RenderProgram, AModelImportThatHangsOrCrashesEndsWithOneMessage) {
   const fs::path data = fs::path(ZADI_SOURCE_DIR) / "tests" / "host" / "data";
   const fs::path out = scratch_ / "x.png";
+  // The importer's crash is the file's: the sanitizer build leaves it to the
+  // signal, as the optimised build does, rather than reporting it itself.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string saved = sanitizer ? sanitizer : "";
   auto renderBounded = [&](const char* seconds, const std::string& arguments) {
     setenv("ZADI_IMPORT_SECONDS", seconds, 1);
+    setenv("ASAN_OPTIONS", (saved.empty() ? "" : saved + ":").append("handle_segv=0").c_str(), 1);
     const Outcome result =
         run("timeout", "60 " + quoted(program_) + " --out " + quoted(out) + " " + arguments);
     unsetenv("ZADI_IMPORT_SECONDS");
+    if (sanitizer) {
+      setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
     return result;
   };
-  for (const char* name : {"hang.ply", "hang.smd"}) {
-    SCOPED_TRACE(name);
-    const Outcome result = renderBounded("1", "--scene " + quoted(data / name));
+  const struct {
+    const char* name;
+    const char* says;
+  } bad[] = {{"hang.ply", ": the model did not load within 1 s"},
+             {"hang.smd", ": the model did not load within 1 s"},
+             {"crash.off", ": the importer crashed on this file"}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.name);
+    const Outcome result = renderBounded("1", "--scene " + quoted(data / c.name));
     EXPECT_EQ(result.status, 2) << result.out;
-    const std::string says = (data / name).string() + ": the model did not load within 1 s";
+    const std::string says = (data / c.name).string() + c.says;
     const size_t at = result.out.find(says);
     EXPECT_NE(at, std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(says, at + 1), std::string::npos) << result.out;

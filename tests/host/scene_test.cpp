@@ -85,7 +85,8 @@ TEST_F(SceneProgram, RefusesBadArgumentsAndExplainsItself) {
   } cases[] = {
       {"--help", 0, "usage:"},
       {"--frobnicate", 2, "unknown argument --frobnicate"},
-      {"--output", 2, "--output needs a path"},
+      {"--output", 2, "--output needs a PNG path"},
+      {"-o picture.jpg", 2, "-o picture.jpg: only PNG is written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -66,9 +66,7 @@ class View : public ::testing::Test {
 };
 
 TEST_F(View, TheFittedBoxLiesInsideTheRasterWithAMarginAndFillsIt) {
-  const struct {
-    int width, height;
-  } sizes[] = {{640, 480}, {1920, 1080}, {300, 600}};
+  const struct { int width, height; } sizes[] = {{640, 480}, {1920, 1080}, {300, 600}};
   const zhost::Box box = offsetBox();
   std::vector<Vec3> corners;
   for (int k = 0; k < 8; ++k) corners.push_back(box.corner(k));
@@ -76,8 +74,7 @@ TEST_F(View, TheFittedBoxLiesInsideTheRasterWithAMarginAndFillsIt) {
     for (const bool parallel : {false, true}) {
       for (int frame = 0; frame < 8; ++frame) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
-                     (parallel ? " parallel" : " perspective") + " frame " +
-                     std::to_string(frame));
+                     (parallel ? " parallel" : " perspective") + " frame " + std::to_string(frame));
         zhost::View view;
         view.parallel = parallel;
         view.elevation = 35.0f;
@@ -111,9 +108,7 @@ TEST_F(View, NoPolygonOfAFittedModelIsRejectedOrClipped) {
   zhost::Mat4 model = zhost::translation({-4.0f, 2.0f, 9.0f});
   zhost::Box box;
   for (const Vec3& p : mesh.positions) box.add(zhost::transformPoint(model, p));
-  const struct {
-    int width, height;
-  } sizes[] = {{640, 480}, {192, 108}, {120, 240}};
+  const struct { int width, height; } sizes[] = {{640, 480}, {192, 108}, {120, 240}};
   for (const auto& size : sizes) {
     for (const bool parallel : {false, true}) {
       SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
@@ -124,7 +119,8 @@ TEST_F(View, NoPolygonOfAFittedModelIsRejectedOrClipped) {
       for (int f = 0; f < 6; ++f) {
         zhost::View view;
         view.parallel = parallel;
-        frame.setCamera(zhost::fitCamera(box, zhost::orbitView(view, f, 6), size.width, size.height));
+        frame.setCamera(
+            zhost::fitCamera(box, zhost::orbitView(view, f, 6), size.width, size.height));
         frame.begin();
         frame.draw(mesh, model, scene_.materials);
       }
@@ -162,7 +158,7 @@ TEST_F(View, TheUpAxisIsDrawnUpwardAndTheOrbitTurnsAboutIt) {
   const struct {
     const char* name;
     Vec3 axis;  // in the model file's axes
-  } axes[] = {{"+x", {1, 0, 0}}, {"-x", {-1, 0, 0}}, {"+y", {0, 1, 0}},
+  } axes[] = {{"+x", {1, 0, 0}},  {"-x", {-1, 0, 0}}, {"+y", {0, 1, 0}},
               {"-y", {0, -1, 0}}, {"+z", {0, 0, 1}},  {"-z", {0, 0, -1}}};
   for (const auto& a : axes) {
     zhost::View view;
@@ -179,8 +175,8 @@ TEST_F(View, TheUpAxisIsDrawnUpwardAndTheOrbitTurnsAboutIt) {
         SCOPED_TRACE(std::string(a.name) + (parallel ? " parallel" : " perspective") + " frame " +
                      std::to_string(f));
         std::vector<VertexRecord> p;
-        ASSERT_TRUE(project(zhost::fitCamera(box, zhost::orbitView(view, f, 5), 640, 480), 640,
-                            480, ends, &p));
+        ASSERT_TRUE(project(zhost::fitCamera(box, zhost::orbitView(view, f, 5), 640, 480), 640, 480,
+                            ends, &p));
         // The top end above the bottom end, both on the middle column.
         EXPECT_LT(p[0].y, p[1].y - 50 * 65536);
         EXPECT_NEAR(p[0].x / 65536.0, 320.0, 1.0);
@@ -202,9 +198,9 @@ TEST_F(View, AzimuthAndElevationPlaceTheEye) {
     float azimuth, elevation;
     Vec3 toEye;  // model axes
   } cases[] = {
-      {"+y", 0, 0, {0, 0, 1}},   {"+y", 90, 0, {1, 0, 0}},  {"+y", 180, 0, {0, 0, -1}},
+      {"+y", 0, 0, {0, 0, 1}},    {"+y", 90, 0, {1, 0, 0}}, {"+y", 180, 0, {0, 0, -1}},
       {"+y", -90, 0, {-1, 0, 0}}, {"+y", 0, 90, {0, 1, 0}}, {"+y", 0, -90, {0, -1, 0}},
-      {"+z", 0, 0, {0, -1, 0}},  {"+z", 90, 0, {1, 0, 0}},  {"+z", 0, 90, {0, 0, 1}},
+      {"+z", 0, 0, {0, -1, 0}},   {"+z", 90, 0, {1, 0, 0}}, {"+z", 0, 90, {0, 0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.up) + " " + std::to_string(c.azimuth) + " " +

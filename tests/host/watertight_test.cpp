@@ -92,9 +92,7 @@ TEST_F(Watertight, ClosedMeshesShowNoPinholes) {
       {"HUMAN.blend, 8,560 triangles", kModels + "BLEND/HUMAN.blend"},
       {"duck.dae, 4,212 triangles", kModels + "Collada/duck.dae"},
   };
-  const struct {
-    int width, height;
-  } sizes[] = {{640, 480}, {1280, 960}};
+  const struct { int width, height; } sizes[] = {{640, 480}, {1280, 960}};
   for (const auto& m : meshes) {
     zhost::Scene scene;
     std::string error;
@@ -113,8 +111,7 @@ TEST_F(Watertight, ClosedMeshesShowNoPinholes) {
       for (const bool parallel : {false, true}) {
         SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(size.width) + "x" +
                      std::to_string(size.height) + (parallel ? ", parallel" : ", perspective"));
-        const Pinholes found =
-            countPinholes(device_, scene, size.width, size.height, parallel, 3);
+        const Pinholes found = countPinholes(device_, scene, size.width, size.height, parallel, 3);
         // The background around the model is unwritten: the method sees it.
         EXPECT_GT(found.unwritten, int64_t{size.width} * size.height / 10);
         EXPECT_EQ(found.pinholes, 0);
