@@ -49,7 +49,9 @@ Camera viewCamera(const zhost::Scene& scene, const zhost::View& base, const View
   seen.zoom = base.zoom * view.zoom;
   Camera camera;
   if (scene.fitted) {
-    seen.azimuth = base.azimuth + view.azimuth;
+    // The view's azimuth takes the eye toward the model's right; a drag to
+    // the right turns the model with the hand, the eye the other way.
+    seen.azimuth = base.azimuth - view.azimuth;
     seen.elevation = base.elevation + view.elevation;
     camera = zhost::sceneCamera(scene, seen, 0, 1, width, height);
   } else {

@@ -13,7 +13,7 @@
 namespace zview {
 
 struct ViewState {
-  float azimuth = 0;    // degrees added to the view's azimuth
+  float azimuth = 0;    // degrees the scene is turned to the right, seen from the eye
   float elevation = 0;  // degrees added to its elevation
   float zoom = 1;       // the view's zoom multiplied by this
   float panX = 0;       // the target moved right by this share of the view's width
@@ -35,8 +35,9 @@ zhost::View optionsView(const zhost::RenderOptions& options);
 void clampView(const zhost::View& base, ViewState* view);
 
 // The camera of `scene` seen from `base` changed by `view`, for a raster
-// of width x height. A fitted model: zadi-render's camera for --azimuth,
-// --elevation and --zoom of the sums. The built-in scene keeps its own
+// of width x height. A fitted model: zadi-render's camera for --azimuth
+// (the view's less the turn: the eye goes left as the model turns right),
+// --elevation and --zoom (the view's with the tilt and zoom). The built-in scene keeps its own
 // camera: turned as zadi-render's orbit turns it, in steps of half a
 // degree (a turn of k steps is frame k of a 720-frame orbit), zoomed as
 // --zoom does; its tilt and any pan are the viewer's own.

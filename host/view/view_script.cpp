@@ -23,6 +23,10 @@ bool parseStep(const std::string& text, ScriptStep* step, std::string* why) {
   std::istringstream in(text);
   std::vector<std::string> w;
   for (std::string word; in >> word;) w.push_back(word);
+  if (w.empty()) {  // only white space the caller does not skip (\v, \f)
+    *why = "a step names what to do";
+    return false;
+  }
   const std::string& verb = w[0];
   const size_t n = w.size() - 1;  // arguments
   if (verb == "drag") {

@@ -141,14 +141,16 @@ TEST_F(ViewProgram, ADragTurnsTheSceneAsZadiRendersOrbitDoes) {
 
 // A model is framed by the library: a drag and the wheel are zadi-render's
 // --azimuth, --elevation and --zoom (half a degree a pixel; a notch 1.25).
+// A drag to the right turns the model with the hand: the eye goes toward
+// its left, azimuth down.
 const Step kModelSteps[] = {
     {"", ""},
-    {"drag left 60 -20", "--azimuth 30 --elevation 10"},
-    {"wheel 1", "--azimuth 30 --elevation 10 --zoom 1.25"},
-    {"key o", "--azimuth 30 --elevation 10 --zoom 1.25 --parallel"},
-    {"drag middle 40 0\ndrag middle -40 0", "--azimuth 30 --elevation 10 --zoom 1.25 --parallel"},
+    {"drag left 60 -20", "--azimuth -30 --elevation 10"},
+    {"wheel 1", "--azimuth -30 --elevation 10 --zoom 1.25"},
+    {"key o", "--azimuth -30 --elevation 10 --zoom 1.25 --parallel"},
+    {"drag middle 40 0\ndrag middle -40 0", "--azimuth -30 --elevation 10 --zoom 1.25 --parallel"},
     {"key r", "--parallel"},
-    {"key o\ndrag left -90 30\nwheel -2", "--azimuth -45 --elevation 35 --zoom 0.64"},
+    {"key o\ndrag left -90 30\nwheel -2", "--azimuth 45 --elevation 35 --zoom 0.64"},
 };
 
 TEST_F(ViewProgram, AModelTurnsTiltsAndZoomsAsZadiRendersViewOptionsDo) {
@@ -261,6 +263,9 @@ TEST_F(ViewProgram, TheKeyListCoversTheTopLeftAndGoesAgain) {
 TEST_F(ViewProgram, BadInputIsOneMessageAndStatusTwo) {
   std::ofstream(scratch_ / "broken.ply") << "ply\nformat gibberish 7\nelement vertex -3\n";
   std::ofstream(scratch_ / "bad_step.txt") << "key w\ntwist left 3\n";
+  std::ofstream(scratch_ / "bad_key.txt") << "# a comment\n\nkey NoSuchKey\n";
+  std::ofstream(scratch_ / "blank_step.txt") << "key w\n\f\v\n";
+  std::ofstream(scratch_ / "bad_drag.txt") << "drag sideways 3 4\n";
   const struct {
     std::string arguments;
     std::string names;  // in the message
@@ -273,7 +278,10 @@ TEST_F(ViewProgram, BadInputIsOneMessageAndStatusTwo) {
       {"--display 9", "--display"},
       {"--script", "--script"},
       {"--script " + quoted(scratch_ / "missing.txt"), "missing.txt"},
-      {"--script " + quoted(scratch_ / "bad_step.txt"), "bad_step.txt:2"},
+      {"--script " + quoted(scratch_ / "bad_step.txt"), "bad_step.txt:2: unknown step twist"},
+      {"--script " + quoted(scratch_ / "bad_key.txt"), "bad_key.txt:3: unknown key NoSuchKey"},
+      {"--script " + quoted(scratch_ / "blank_step.txt"), "blank_step.txt:2"},
+      {"--script " + quoted(scratch_ / "bad_drag.txt"), "bad_drag.txt:1: drag takes left"},
       {quoted(scratch_ / "missing.obj"), "missing.obj"},
       {"--scene " + quoted(scratch_ / "broken.ply"), "broken.ply: cannot read the model"},
   };
