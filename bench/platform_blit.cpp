@@ -134,14 +134,13 @@ void printRatio() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
+  if (bench_main::printedHelp(
+          argc, argv,
         "usage: %s [Google Benchmark options]\n"
         "Times a 640 x 480 8-bit BitBlt from a DIB section into a simulated window\n"
         "against a memcpy of 640 x 480 x 4 bytes, then prints the best-of-300 ratio.\n\n",
-        argv[0]);
-    return bench_main::libraryHelp();
-  }
+        argv[0]))
+    return 0;
   if (bench_main::runBenchmarks(argc, argv) != 0) return 1;
   printRatio();
   return 0;

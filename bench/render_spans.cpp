@@ -85,8 +85,8 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
+  if (bench_main::printedHelp(
+          argc, argv,
         "usage: bench_render_spans [benchmark options]\n\n"
         "Times the polygon operations through the primitive-table slots of an\n"
         "opened device: the eight untextured forms and the sixteen linear texture\n"
@@ -95,9 +95,8 @@ int main(int argc, char** argv) {
         "and an 8-pixel triangle, reporting pixels/s and triangles/s; and\n"
         "transformVertices over 1024 vertices (vertices/s).\n"
         "Google Benchmark's own options follow.\n\n",
-        render_scene::kWidth, render_scene::kHeight);
-    return bench_main::libraryHelp();
-  }
+        render_scene::kWidth, render_scene::kHeight))
+    return 0;
   registerAll();
   return bench_main::runBenchmarks(argc, argv);
 }

@@ -4,8 +4,6 @@
 // and the model's own vertex colours.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "host/lib/host.h"
 #include "host/lib/model_import.h"
 #include "tests/support/driver_library.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,22 +25,10 @@ const fs::path kModels = "/usr/share/assimp/models";
 
 class Import : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_import_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
-  }
   fs::path write(const std::string& name, const std::string& text) {
-    std::ofstream(scratch_ / name, std::ios::binary) << text;
-    return scratch_ / name;
+    return scratch_.write(name, text);
   }
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_import"};
 };
 
 // WusonBlitz.b3d with a position key at frame 5 of an animation 1 frame

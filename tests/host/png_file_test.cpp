@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,6 +13,7 @@
 #include "host/lib/png_file.h"
 #include "tests/host/program_run.h"
 #include "tests/support/driver_library.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -53,18 +52,7 @@ int colourType(const std::string& png) { return png.size() > 25 ? png[25] : -1; 
 
 class PngFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_png_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
-  }
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_png"};
 };
 
 TEST_F(PngFile, TheBuiltInSceneIsAnIndexedPngWhosePixelsAreTheWindows) {
