@@ -14,7 +14,7 @@
 
 #include "host/lib/host.h"
 #include "host/lib/model_import.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -210,10 +210,9 @@ TEST_F(Import, VertexColoursGiveEachFaceItsOwnColour) {
                               "0 0 0 255 0 0\n1 0 0 255 0 0\n0 1 0 255 0 0\n"
                               "2 0 0 0 0 255\n3 0 0 0 0 255\n2 1 0 0 0 255\n"
                               "3 0 1 2\n3 3 4 5\n");
-  zhost::setUpMachine(zhost::Machine{});
   zhost::Device device;
+  ASSERT_TRUE(openOnFreshMachine(&device));
   std::string error;
-  ASSERT_TRUE(device.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
   zhost::Scene scene;
   ASSERT_TRUE(zhost::importModel(path.string(), {}, &scene, &error)) << error;
   ASSERT_TRUE(zhost::prepareScene(device, scene, zhost::MaterialOverrides{}, &error)) << error;

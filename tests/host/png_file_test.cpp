@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,8 +12,8 @@
 
 #include "host/lib/host.h"
 #include "host/lib/png_file.h"
+#include "tests/host/opened_device.h"
 #include "tests/host/program_run.h"
-#include "tests/support/driver_library.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -60,12 +61,11 @@ TEST_F(PngFile, TheBuiltInSceneIsAnIndexedPngWhosePixelsAreTheWindows) {
     SCOPED_TRACE(display);
     zhost::Machine machine;
     machine.displayBits = display;
-    zhost::setUpMachine(machine);
     zhost::DeviceOptions options;
     options.requestDepth = 8;
     zhost::Device device;
+    ASSERT_TRUE(openOnFreshMachine(&device, options, machine));
     std::string error;
-    ASSERT_TRUE(device.open(driverLibrary(), options, &error)) << error;
     zhost::Scene scene;
     zhost::builtinScene(&scene);
     ASSERT_TRUE(zhost::prepareScene(device, scene, zhost::MaterialOverrides{}, &error)) << error;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/lib/host.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
 
 namespace {
 
@@ -39,9 +39,8 @@ zhost::RgbImage picture() {
 class TextureRepeats : public ::testing::Test {
  protected:
   void SetUp() override {
-    zhost::setUpMachine(zhost::Machine{});
+    ASSERT_TRUE(openOnFreshMachine(&device_));
     std::string error;
-    ASSERT_TRUE(device_.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
     raster_ = std::make_unique<zhost::Raster>(device_, kWidth, kHeight);
     ASSERT_TRUE(raster_->ok());
     zhost::Material tiles;

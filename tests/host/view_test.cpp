@@ -13,7 +13,7 @@
 #include "driver/codes.h"
 #include "host/lib/host.h"
 #include "host/lib/view.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
 
 namespace {
 
@@ -30,9 +30,8 @@ zhost::Box offsetBox() {
 class View : public ::testing::Test {
  protected:
   void SetUp() override {
-    zhost::setUpMachine(zhost::Machine{});
+    ASSERT_TRUE(openOnFreshMachine(&device_));
     std::string error;
-    ASSERT_TRUE(device_.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
     zhost::Material grey;
     scene_.addMaterial(grey);
     ASSERT_TRUE(zhost::prepareScene(device_, scene_, zhost::MaterialOverrides{}, &error)) << error;

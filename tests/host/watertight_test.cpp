@@ -12,7 +12,7 @@
 
 #include "host/lib/host.h"
 #include "host/lib/model_import.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
 
 namespace {
 
@@ -75,9 +75,7 @@ Pinholes countPinholes(zhost::Device& device, zhost::Scene& scene, int width, in
 class Watertight : public ::testing::Test {
  protected:
   void SetUp() override {
-    zhost::setUpMachine(zhost::Machine{});
-    std::string error;
-    ASSERT_TRUE(device_.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
+    ASSERT_TRUE(openOnFreshMachine(&device_));
   }
   zhost::Device device_;
 };
