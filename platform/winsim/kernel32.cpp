@@ -10,6 +10,7 @@
 #include "platform/winsim.h"
 #include "platform/winsim/call_log.h"
 #include "platform/winsim/machine.h"
+#include "platform/wing.h"
 
 namespace winsim {
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr const char kSystemDirectory[] = "C:\\WINDOWS\\SYSTEM32";
 constexpr const char kWinGName[] = "wing32.dll";
-
-constexpr const char* kWinGExports[] = {
-    "WinGCreateDC",         "WinGRecommendDIBFormat",    "WinGCreateBitmap",
-    "WinGGetDIBPointer",    "WinGGetDIBColorTable",      "WinGSetDIBColorTable",
-    "WinGCreateHalftonePalette", "WinGCreateHalftoneBrush", "WinGBitBlt",
-    "WinGStretchBlt",
-};
 
 struct SystemExport {
   const char* library;
@@ -132,7 +126,7 @@ Library* findLoaded(const std::string& name) {
 
 FARPROC lookupExport(const Library& library, const char* name) {
   if (library.type == LibraryType::WinG) {
-    for (const char* exported : kWinGExports) {
+    for (const char* exported : kWinGExportNames) {
       if (std::strcmp(exported, name) == 0) return reinterpret_cast<FARPROC>(dlsym(library.dl, name));
     }
     return nullptr;
