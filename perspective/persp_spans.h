@@ -400,19 +400,20 @@ inline void exactSpan(SpanParameterBlock* b) {
     uExp = down.u;
     vExp = down.v;
   };
-  // The pixel's noise, texel and pixel stage.
-  // Jittered: ((u >> 16) + (d ^ 0xAA)) >> 9 & 127 is the top seven bits of
-  // u + ((d ^ 0xAA) << 16), and likewise for v with d.
+  // The jitter word of noise byte d: ((u >> 16) + (d ^ 0xAA)) >> 9 & 127 is
+  // the top seven bits of u + ((d ^ 0xAA) << 16), and likewise for v with d.
   auto jitterOf = [&](uint32_t d) {
     return _mm_xor_si128(_mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(d << 16)), 0),
                          columnJitter);
   };
+  // The texel at the (jittered) accumulators.
   auto texelAt = [&](__m128i sampled) __attribute__((always_inline)) {
     const __m128i columnRow =
         _mm_mulhi_epu16(_mm_shufflelo_epi16(sampled, _MM_SHUFFLE(3, 3, 3, 1)), topWordShift);
     return static_cast<uint32_t>(
         texels[_mm_cvtsi128_si32(_mm_madd_epi16(columnRow, indexWeights))]);
   };
+  // The pixel's noise, texel and pixel stage.
   auto fetchAndDraw = [&](int32_t i) __attribute__((always_inline)) {
     uint32_t d = 0;
     if constexpr (kPeriodicNoise) {

@@ -29,8 +29,8 @@ struct TextureForm {
   // column table (screen-door routines do on both paths).
   static constexpr bool kExactRightToLeftColumnB = ExactRightToLeftColumnB;
   // The form reads a dither byte per pixel.
-  static constexpr bool kNoise = Light == Lighting::Smooth || Sample != Sampling::Nearest ||
-                                 ScreenDoor;
+  static constexpr bool kNoise =
+      Light == Lighting::Smooth || Sample != Sampling::Nearest || ScreenDoor;
 };
 
 // The named forms: the linear texture handlers' and the perspective span

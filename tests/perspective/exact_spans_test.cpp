@@ -28,33 +28,47 @@ struct FamilyCase {
 const FamilyCase kFamilies[] = {
     {"PerspSpansUnlit", PerspSpansUnlit, {F::kUnlit, F::kNearest, F::kNoDepth, false, false}},
     {"PerspSpansFlatLit", PerspSpansFlatLit, {F::kFlat, F::kNearest, F::kNoDepth, false, false}},
-    {"PerspSpansUnlitDepth", PerspSpansUnlitDepth,
+    {"PerspSpansUnlitDepth",
+     PerspSpansUnlitDepth,
      {F::kUnlit, F::kNearest, F::kInclusive, false, false}},
-    {"PerspSpansFlatLitDepth", PerspSpansFlatLitDepth,
+    {"PerspSpansFlatLitDepth",
+     PerspSpansFlatLitDepth,
      {F::kFlat, F::kNearest, F::kInclusive, false, false}},
-    {"PerspSpansSmoothLit", PerspSpansSmoothLit,
+    {"PerspSpansSmoothLit",
+     PerspSpansSmoothLit,
      {F::kSmooth, F::kNearest, F::kNoDepth, false, false}},
-    {"PerspSpansSmoothLitDepth", PerspSpansSmoothLitDepth,
+    {"PerspSpansSmoothLitDepth",
+     PerspSpansSmoothLitDepth,
      {F::kSmooth, F::kNearest, F::kInclusive, false, true}},
-    {"PerspSpansUnlitDithered", PerspSpansUnlitDithered,
+    {"PerspSpansUnlitDithered",
+     PerspSpansUnlitDithered,
      {F::kUnlit, F::kJitterSwappedOnLinear, F::kNoDepth, false, false}},
-    {"PerspSpansFlatLitDithered", PerspSpansFlatLitDithered,
+    {"PerspSpansFlatLitDithered",
+     PerspSpansFlatLitDithered,
      {F::kFlat, F::kJitterSwappedOnLinear, F::kNoDepth, false, false}},
-    {"PerspSpansUnlitDitheredDepth", PerspSpansUnlitDitheredDepth,
+    {"PerspSpansUnlitDitheredDepth",
+     PerspSpansUnlitDitheredDepth,
      {F::kUnlit, F::kJitter, F::kInclusive, false, false}},
-    {"PerspSpansFlatLitDitheredDepth", PerspSpansFlatLitDitheredDepth,
+    {"PerspSpansFlatLitDitheredDepth",
+     PerspSpansFlatLitDitheredDepth,
      {F::kFlat, F::kJitter, F::kInclusive, false, false}},
-    {"PerspScreenDoorSpansUnlit", PerspScreenDoorSpansUnlit,
+    {"PerspScreenDoorSpansUnlit",
+     PerspScreenDoorSpansUnlit,
      {F::kUnlit, F::kNearest, F::kNoDepth, true, false}},
-    {"PerspScreenDoorSpansUnlitDepth", PerspScreenDoorSpansUnlitDepth,
+    {"PerspScreenDoorSpansUnlitDepth",
+     PerspScreenDoorSpansUnlitDepth,
      {F::kUnlit, F::kNearest, F::kStrict, true, false}},
-    {"PerspScreenDoorSpansFlatLit", PerspScreenDoorSpansFlatLit,
+    {"PerspScreenDoorSpansFlatLit",
+     PerspScreenDoorSpansFlatLit,
      {F::kFlat, F::kNearest, F::kNoDepth, true, false}},
-    {"PerspScreenDoorSpansFlatLitDepth", PerspScreenDoorSpansFlatLitDepth,
+    {"PerspScreenDoorSpansFlatLitDepth",
+     PerspScreenDoorSpansFlatLitDepth,
      {F::kFlat, F::kNearest, F::kStrict, true, false}},
-    {"PerspScreenDoorSpansSmoothLit", PerspScreenDoorSpansSmoothLit,
+    {"PerspScreenDoorSpansSmoothLit",
+     PerspScreenDoorSpansSmoothLit,
      {F::kSmooth, F::kNearest, F::kNoDepth, true, false}},
-    {"PerspScreenDoorSpansSmoothLitDepth", PerspScreenDoorSpansSmoothLitDepth,
+    {"PerspScreenDoorSpansSmoothLitDepth",
+     PerspScreenDoorSpansSmoothLitDepth,
      {F::kSmooth, F::kNearest, F::kStrict, true, false}},
 };
 
@@ -83,8 +97,10 @@ class ExactSpans : public PerspectiveTest {
     }
     (left ? b->LeftQ : b->RightQ) = q;
     (left ? b->LeftShift : b->RightShift) = shift;
-    (left ? b->LeftUQ : b->RightUQ) = static_cast<int32_t>(static_cast<uint32_t>(*u >> shift) * divisor);
-    (left ? b->LeftVQ : b->RightVQ) = static_cast<int32_t>(static_cast<uint32_t>(*v >> shift) * divisor);
+    (left ? b->LeftUQ : b->RightUQ) =
+        static_cast<int32_t>(static_cast<uint32_t>(*u >> shift) * divisor);
+    (left ? b->LeftVQ : b->RightVQ) =
+        static_cast<int32_t>(static_cast<uint32_t>(*v >> shift) * divisor);
     *u = (*u >> shift) << shift;
     *v = (*v >> shift) << shift;
   }
@@ -126,7 +142,8 @@ TEST_P(ExactSpansOfEveryFamily, DrawAsTheReferenceOverRandomSpans) {
     return std::uniform_int_distribution<int64_t>(low, high)(random);
   };
   for (int k = 0; k < 128 * 128; ++k) {
-    texture_.texels[static_cast<size_t>(k)] = uniform(0, 9) == 0 ? 0 : static_cast<uint8_t>(uniform(1, 255));
+    texture_.texels[static_cast<size_t>(k)] =
+        uniform(0, 9) == 0 ? 0 : static_cast<uint8_t>(uniform(1, 255));
   }
   ReferenceCounts counts;
   int variants[8] = {};
@@ -165,7 +182,8 @@ TEST_P(ExactSpansOfEveryFamily, DrawAsTheReferenceOverRandomSpans) {
     const uint32_t startLight = static_cast<uint32_t>(uniform(0, 0x1E00));
     const uint32_t endLight = static_cast<uint32_t>(uniform(0, 0x1E00));
     fast.LeftParam = startLight;
-    fast.ParamStep = n > 1 ? (static_cast<int32_t>(endLight) - static_cast<int32_t>(startLight)) / (n - 1) : 0;
+    fast.ParamStep =
+        n > 1 ? (static_cast<int32_t>(endLight) - static_cast<int32_t>(startLight)) / (n - 1) : 0;
     fast.LeftDepth = static_cast<uint32_t>(uniform(0, 0xFFFFFFFF));
     fast.DepthStep = static_cast<int32_t>(uniform(-0x100000, 0x100000));
     fast.DitherRowSeed = static_cast<uint32_t>(uniform(0, 0xFFFFFFFF));
@@ -237,8 +255,8 @@ TEST_F(ExactSpans, MixedSignAccumulatorsEndAsTheReferenceToTheLowBit) {
   uint32_t lowBits = 0;
   for (const Case& c : cases) {
     for (const uint32_t endQ : {0x20000000u, 0x10000u}) {
-      Span span{100, 100 + c.n, c.rightToLeft, 0x7F000000u, endQ,
-                c.startU,  c.startV,   c.endU,        c.endV};
+      Span span{100,      100 + c.n, c.rightToLeft, 0x7F000000u, endQ,
+                c.startU, c.startV,  c.endU,        c.endV};
       SpanParameterBlock fast = block(span, 0);
       SpanParameterBlock slow = fast;
       slow.RowAddress = &target_.pixel(0, 1);
