@@ -51,6 +51,25 @@ int waitFor(pid_t child) {
   return status;
 }
 
+// The child the watcher waits for once the import is over, for the
+// handler below.
+volatile sig_atomic_t waitedChild = 0;
+
+extern "C" void forwardSignal(int signal) {
+  if (waitedChild > 0) kill(static_cast<pid_t>(waitedChild), signal);
+}
+
+// A signal that would end the watcher goes to the program instead, which
+// then ends as it will (the watcher with it): without this, a `kill` of the
+// process the user started left the program running on its own.
+void forwardEndingSignals(pid_t child) {
+  waitedChild = static_cast<sig_atomic_t>(child);
+  struct sigaction forward = {};
+  forward.sa_handler = forwardSignal;
+  sigemptyset(&forward.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &forward, nullptr);
+}
+
 // Ends this process as the child ended.
 [[noreturn]] void endAs(int status) {
   if (WIFSIGNALED(status)) {
@@ -66,7 +85,10 @@ int waitFor(pid_t child) {
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   const int word = awaitWord(from, deadline);
-  if (word == 1) endAs(waitFor(child));
+  if (word == 1) {
+    forwardEndingSignals(child);
+    endAs(waitFor(child));
+  }
   if (word < 0) {
     kill(child, SIGKILL);
     waitFor(child);

@@ -19,13 +19,17 @@ std::unique_ptr<Session> fail(SessionError* error, int status, std::string messa
 
 std::unique_ptr<Session> openSession(const zhost::RenderOptions& options,
                                      const std::string& driverPath, int width, int height,
-                                     SessionError* error) {
+                                     bool watchInChild, SessionError* error) {
   zhost::setUpMachine(options.machine);
   auto session = std::make_unique<Session>();
   std::string why;
   double bound = 0;
   bool loaded = zhost::importBoundSeconds(&bound, &why);
-  if (loaded) {
+  if (loaded && watchInChild) {
+    zhost::ImportGuard guard(options.scene, bound, stderr);
+    loaded = zhost::loadScene(options, &session->scene, &why);
+    guard.finished();
+  } else if (loaded) {
     const zhost::ImportWatchdog watchdog(options.scene, bound, stderr);
     loaded = zhost::loadScene(options, &session->scene, &why);
   }

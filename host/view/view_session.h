@@ -35,10 +35,13 @@ struct SessionError {
 
 // Resets the simulated machine (nothing may be left of an earlier session),
 // opens the device, loads and prepares the scene and makes a width x height
-// window and raster. null with the error on failure.
+// window and raster. null with the error on failure. The import is bounded
+// in time; with `watchInChild` (only while the program has one thread) the
+// program goes on in a child process, so that an importer that crashes is
+// one message too.
 std::unique_ptr<Session> openSession(const zhost::RenderOptions& options,
                                      const std::string& driverPath, int width, int height,
-                                     SessionError* error);
+                                     bool watchInChild, SessionError* error);
 
 // A new window and raster of that size for the same device and scene.
 bool resizeSession(Session& session, const zhost::RenderOptions& options, int width, int height,

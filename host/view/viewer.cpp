@@ -73,7 +73,7 @@ class Viewer {
 
   std::unique_ptr<Session> session_;
   SdlWindow sdl_;
-  FrameWorker worker_;
+  std::unique_ptr<FrameWorker> worker_;  // started after the first import
   int target_ = 0;                                  // the simulated window the next frame goes to
   bool unshown_ = false;                            // the other one holds a frame not yet shown
   const uint32_t* pixels_[2] = {nullptr, nullptr};  // the windows' surfaces
@@ -100,7 +100,7 @@ bool Viewer::reopen(const zhost::RenderOptions& previous) {
     return fail(1, std::to_string(left) + " simulated objects were left after the device closed");
   }
   SessionError error;
-  session_ = openSession(live_, driver_, width, height, &error);
+  session_ = openSession(live_, driver_, width, height, false, &error);
   if (session_) {
     sessionChanged();
     if (live_.device.name != previous.device.name) printDevice();
@@ -108,7 +108,7 @@ bool Viewer::reopen(const zhost::RenderOptions& previous) {
   }
   std::fprintf(err_, "zadi-view: %s; the settings before it are kept\n", error.message.c_str());
   live_ = previous;
-  session_ = openSession(live_, driver_, width, height, &error);
+  session_ = openSession(live_, driver_, width, height, false, &error);
   if (!session_) return fail(error.status, error.message);
   sessionChanged();
   return true;
@@ -142,9 +142,9 @@ bool Viewer::frame() {
                                           session_->raster->width(), session_->raster->height());
   Session* session = session_.get();
   const int target = target_;
-  worker_.start([session, camera, target] { return drawFrame(*session, camera, target); });
+  worker_->start([session, camera, target] { return drawFrame(*session, camera, target); });
   const bool shown = !unshown_ || show(target ^ 1);
-  const bool drawn = worker_.wait();
+  const bool drawn = worker_->wait();
   unshown_ = drawn;
   target_ ^= 1;
   if (!shown) return false;
@@ -434,11 +434,13 @@ int Viewer::run() {
   }
   SessionError error;
   const int width = options_.render.width, height = options_.render.height;
-  session_ = openSession(live_, driver_, width, height, &error);
+  // The first import may go on in a child process: before any thread.
+  session_ = openSession(live_, driver_, width, height, true, &error);
   if (!session_) {
     fail(error.status, error.message);
     return status_;
   }
+  worker_ = std::make_unique<FrameWorker>();
   sessionChanged();
   for (const std::string& warning : session_->scene.warnings) {
     std::fprintf(err_, "zadi-view: warning: %s\n", warning.c_str());

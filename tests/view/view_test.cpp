@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -290,6 +291,29 @@ TEST_F(ViewProgram, BadInputIsOneMessageAndStatusTwo) {
     EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.out;
     EXPECT_NE(result.out.find(c.names), std::string::npos) << c.arguments << "\n" << result.out;
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << c.arguments << "\n" << result.out;
+  }
+}
+
+TEST_F(ViewProgram, AModelOnWhichTheImporterHangsOrCrashesIsOneMessageAndStatusTwo) {
+  const fs::path data = fs::path(ZADI_SOURCE_DIR) / "tests" / "host" / "data";
+  // The importer's crash is the file's: under the sanitizers too it is left
+  // to the signal.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string environment = "ZADI_IMPORT_SECONDS=1 ASAN_OPTIONS='" +
+                                  std::string(sanitizer ? sanitizer : "") + ":handle_segv=0' ";
+  const struct {
+    const char* name;
+    const char* says;
+  } bad[] = {{"hang.ply", ": the model did not load within 1 s"},
+             {"crash.off", ": the importer crashed on this file"}};
+  for (const auto& c : bad) {
+    const Outcome result = program_run::runCommand(
+        "cd " + quoted(scratch_) + " && " + environment + "SDL_VIDEODRIVER=dummy timeout 60 " +
+        quoted(viewer_) + " " + quoted(data / c.name) + " --script /dev/null");
+    EXPECT_EQ(result.status, 2) << c.name << "\n" << result.out;
+    EXPECT_NE(result.out.find("zadi-view: " + (data / c.name).string() + c.says), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << c.name << "\n" << result.out;
   }
 }
 
