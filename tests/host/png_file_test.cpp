@@ -72,13 +72,7 @@ TEST_F(PngFile, TheBuiltInSceneIsAnIndexedPngWhosePixelsAreTheWindows) {
     zhost::Window window(320, 240);
     zhost::Raster raster(device, 320, 240);
     ASSERT_TRUE(window.ok() && raster.ok());
-    raster.setClearColour(scene.clear);
-    zhost::Frame frame(device, raster);
-    frame.setCamera(scene.camera);
-    frame.setLighting(scene.lighting);
-    frame.begin();
-    zhost::drawScene(frame, scene);
-    ASSERT_TRUE(frame.show(window));
+    ASSERT_TRUE(zhost::showScene(device, raster, scene, window));
 
     const fs::path path = scratch_ / "scene.png";
     ASSERT_TRUE(zhost::savePng(zhost::windowPicture(window), path.string(), &error)) << error;
