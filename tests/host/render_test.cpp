@@ -264,7 +264,7 @@ TEST_F(RenderProgram, AModelImportThatHangsOrCrashesEndsWithOneMessage) {
     const char* says;
   } bad[] = {{"hang.ply", ": the model did not load within 1 s"},
              {"hang.smd", ": the model did not load within 1 s"},
-             {"crash.off", ": the importer crashed on this file"}};
+             {"crash.off", ": OFF vertex 2 of 8 is missing or malformed"}};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.name);
     const Outcome result = renderBounded("1", "--scene " + quoted(data / c.name));
