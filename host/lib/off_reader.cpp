@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,13 +73,17 @@ bool readWhole(const std::string& path, std::string* text, std::string* error) {
   return true;
 }
 
-// A finite number that is the whole word.
+// A number that is the whole word and that a float holds (a larger one
+// would make the conversion undefined).
 bool number(const std::string& word, double* out) {
   const char* start = word.c_str();
   char* end = nullptr;
   errno = 0;
   const double value = std::strtod(start, &end);
-  if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(value)) return false;
+  if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(value) ||
+      std::fabs(value) > static_cast<double>(FLT_MAX)) {
+    return false;
+  }
   *out = value;
   return true;
 }
@@ -197,17 +202,18 @@ bool readOff(const std::string& path, OffModel* model, std::string* error) {
   std::vector<Vec3> faceColours;
   const Vec3 kNoColour = {-1.0f, -1.0f, -1.0f};
   for (uint64_t f = 0; f < faceCount; ++f) {
-    const std::string which = "OFF face " + std::to_string(f) + " of " + std::to_string(faceCount);
-    if (!text.nextLine(&words)) return refuse(which + " is missing");
+    auto face = [&](const char* what) {
+      return refuse("OFF face " + std::to_string(f) + " of " + std::to_string(faceCount) + what);
+    };
+    if (!text.nextLine(&words)) return face(" is missing");
     uint64_t corners = 0;
     if (!count(words[0], words.size() - 1, &corners) || corners < 3) {
-      return refuse(which + " does not give three or more corners");
+      return face(" does not give three or more corners");
     }
     for (size_t k = 1; k <= corners; ++k) {
       uint64_t index = 0;
       if (!count(words[k], vertexCount - (vertexCount ? 1 : 0), &index) || vertexCount == 0) {
-        return refuse(which + " names a corner that is not one of the " +
-                      std::to_string(vertexCount) + " vertices");
+        return face(" names a corner that is not one of its vertices");
       }
       read.indices.push_back(static_cast<uint32_t>(index));
     }
@@ -220,7 +226,7 @@ bool readOff(const std::string& path, OffModel* model, std::string* error) {
       double c[3];
       for (size_t k = 0; k < 3; ++k) {
         if (!number(words[1 + static_cast<size_t>(corners) + k], &c[k])) {
-          return refuse(which + " has a colour that is not numbers");
+          return face(" has a colour that is not numbers");
         }
       }
       colour = colourOf(c);
