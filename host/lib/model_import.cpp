@@ -192,7 +192,7 @@ void finishModel(Scene* scene) {
   scene->clear = {0.05f, 0.06f, 0.1f};
 }
 
-// A model of vertices and no faces (PLY, OFF, OBJ point clouds): each
+// A model of vertices and no faces (PLY, OBJ point clouds): each
 // vertex a point, with its colour and normal where the model has them;
 // without normals the points show their colour unlit.
 bool pointCloud(const aiScene* model) {
