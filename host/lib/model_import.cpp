@@ -15,6 +15,7 @@
 #include "host/lib/mesh_join.h"
 #include "host/lib/obj_reader.h"
 #include "host/lib/off_reader.h"
+#include "host/lib/polygon_cut.h"
 
 namespace zhost {
 
@@ -191,7 +192,7 @@ void finishModel(Scene* scene) {
   scene->clear = {0.05f, 0.06f, 0.1f};
 }
 
-// A model of vertices and no faces (PLY, OFF, OBJ point clouds): each
+// A model of vertices and no faces (PLY, OBJ point clouds): each
 // vertex a point, with its colour and normal where the model has them;
 // without normals the points show their colour unlit.
 bool pointCloud(const aiScene* model) {
@@ -365,30 +366,41 @@ bool importOff(const OffModel& off, const std::string& name, const std::string& 
   mesh.positions.reserve(corners);
   if (normals) mesh.normals.reserve(corners);
   // A vertex per corner, flipped into our axes, so that each face can take
-  // its own colour; joining makes them shared again.
-  for (size_t f = 0; f < off.faceCount(); ++f) {
-    Vec3 faceColour = {plain.colour.r, plain.colour.g, plain.colour.b};
-    const bool ownColour = faceColours && off.faceColours[f].x >= 0.0f;
-    if (ownColour) faceColour = off.faceColours[f];
-    for (uint32_t i = off.faceStart[f]; i < off.faceStart[f + 1]; ++i) {
-      const uint32_t k = off.indices[i];
+  // its own colour; joining makes them shared again. A face that is not
+  // convex becomes its triangles.
+  std::vector<uint32_t> triangles;
+  auto addCorners = [&](const uint32_t* start, size_t count, Vec3 faceColour, bool ownColour) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t k = start[i];
       const Vec3& p = vertices.positions[k];
       const Vec3 n =
           normals ? Vec3{vertices.normals[k].x, vertices.normals[k].y, -vertices.normals[k].z}
                   : Vec3{};
-      mesh.addVertex({p.x, p.y, -p.z}, n);
+      mesh.indices.push_back(mesh.addVertex({p.x, p.y, -p.z}, n));
       if (faceColours) {
         mesh.colours.push_back(ownColour || !vertexColours ? faceColour : vertices.colours[k]);
       } else if (vertexColours) {
         mesh.colours.push_back(vertices.colours[k]);
       }
     }
+    mesh.faceStart.push_back(static_cast<uint32_t>(mesh.indices.size()));
+    mesh.faceMaterial.push_back(material);
+  };
+  for (size_t f = 0; f < off.faceCount(); ++f) {
+    Vec3 faceColour = {plain.colour.r, plain.colour.g, plain.colour.b};
+    const bool ownColour = faceColours && off.faceColours[f].x >= 0.0f;
+    if (ownColour) faceColour = off.faceColours[f];
+    const uint32_t* start = off.indices.data() + off.faceStart[f];
+    const size_t count = off.faceStart[f + 1] - off.faceStart[f];
+    triangles.clear();
+    if (cutPolygon(vertices.positions, start, count, &triangles)) {
+      for (size_t t = 0; t < triangles.size(); t += 3)
+        addCorners(&triangles[t], 3, faceColour, ownColour);
+    } else {
+      addCorners(start, count, faceColour, ownColour);
+    }
   }
   if (!normals) mesh.normals.clear();
-  mesh.indices.resize(corners);
-  for (size_t i = 0; i < corners; ++i) mesh.indices[i] = static_cast<uint32_t>(i);
-  mesh.faceStart = off.faceStart;
-  mesh.faceMaterial.assign(off.faceCount(), material);
   finishMesh(&mesh, material, scene);
   if (mesh.faceCount() == 0) {
     *error = path + ": the model has no faces to draw";

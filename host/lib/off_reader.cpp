@@ -21,6 +21,8 @@ constexpr std::uintmax_t kLargestFile = 512u << 20;
 // is allocated for them.
 constexpr uint64_t kLeastVertexBytes = 6;
 constexpr uint64_t kLeastFaceBytes = 8;
+// How much of a file is looked at to tell whether it is OFF.
+constexpr size_t kLookedAt = 64 << 10;
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -141,21 +143,15 @@ bool vertexOf(const std::vector<std::string>& words, bool normals, bool colours,
 }  // namespace
 
 bool looksLikeOff(const std::string& path) {
+  // The keyword may stand after comment lines, but not far into the file:
+  // only its start is read, whatever its size.
   std::ifstream in(path, std::ios::binary);
-  std::string word;
-  // The keyword may stand after comment lines.
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    size_t start = 0;
-    while (start < line.size() && space(line[start])) ++start;
-    if (start == line.size()) continue;
-    size_t end = start;
-    while (end < line.size() && !space(line[end])) ++end;
-    return kindOf(line.substr(start, end - start)) != Kind::None;
-  }
-  return false;
+  Text text;
+  text.bytes.resize(kLookedAt);
+  in.read(&text.bytes[0], static_cast<std::streamsize>(kLookedAt));
+  text.bytes.resize(static_cast<size_t>(in.gcount()));
+  std::vector<std::string> words;
+  return text.nextLine(&words) && kindOf(words[0]) != Kind::None;
 }
 
 bool readOff(const std::string& path, OffModel* model, std::string* error) {

@@ -35,7 +35,8 @@ TEST_F(OffReader, ReadsEachHeaderKind) {
     const char* text;
     size_t vertices, faces, corners;
     bool normals, colours, faceColours;
-    float firstRed;  // of the first vertex's colour, else of the first face's
+    float firstRed;    // of the first vertex's colour, else of the first face's
+    size_t drawn = 0;  // faces drawn, when not the file's faces (or points)
   } cases[] = {
       {"OFF, comments, counts after the keyword, a pentagon",
        "# a house\nOFF 5 1 5 # counts\n0 0 0\n2 0 0\n2 1 0\n1 2 0\n0 1 0\n5 0 1 2 3 4\n", 5, 1, 5,
@@ -52,6 +53,9 @@ TEST_F(OffReader, ReadsEachHeaderKind) {
        "OFF\n4 2 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2 255 0 0\n3 0 2 3\n", 4, 2, 6, false, false,
        true, 1.0f},
       {"points", "OFF\n2 0 0\n0 0 0\n1 1 1\n", 2, 0, 0, false, false, false, 0},
+      {"an L-shaped face, drawn as its four triangles",
+       "OFF\n6 1 0\n2 1 0\n1 1 0\n1 2 0\n0 2 0\n0 0 0\n2 0 0\n6 0 1 2 3 4 5\n", 6, 1, 6, false,
+       false, false, 0, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +81,7 @@ TEST_F(OffReader, ReadsEachHeaderKind) {
     ASSERT_EQ(scene.objects.size(), 1u);
     const zhost::Mesh& mesh = scene.objects[0].mesh;
     EXPECT_EQ(mesh.primitive, c.faces ? zhost::Primitive::Polygons : zhost::Primitive::Points);
-    EXPECT_EQ(mesh.faceCount(), c.faces ? c.faces : c.vertices);
+    EXPECT_EQ(mesh.faceCount(), c.drawn ? c.drawn : c.faces ? c.faces : c.vertices);
     EXPECT_TRUE(scene.fitted);
   }
 }
