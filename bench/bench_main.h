@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace bench_main {
@@ -21,6 +22,20 @@ inline bool helpAsked(int argc, char** argv) {
 inline int libraryHelp() {
   benchmark::PrintDefaultHelp();
   return 0;
+}
+
+// On --help or -h: prints the program's own help (a printf format and its
+// values), then the library's options, and is true.
+template <typename... Values>
+bool printedHelp(int argc, char** argv, const char* format, Values... values) {
+  if (!helpAsked(argc, argv)) return false;
+  if constexpr (sizeof...(values) == 0) {
+    std::fputs(format, stdout);
+  } else {
+    std::printf(format, values...);
+  }
+  libraryHelp();
+  return true;
 }
 
 // Every registered benchmark, with the library's options taken from the

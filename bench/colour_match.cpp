@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "colour/gamma.h"
 #include "colour/match.h"
 #include "colour/palette.h"
@@ -169,23 +169,16 @@ BENCHMARK(BM_PrepareMatching)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf(
-          "bench_colour_match: nearest-colour matching on the default palette.\n"
-          "  BM_MatchColour/G   matchColour on 1,000,000 random queries from a fresh tree\n"
-          "  BM_MatchColourGrown/G  the same queries on the tree they grew\n"
-          "  BM_BruteForce/G    a linear search over the same candidates, decoding each\n"
-          "                     candidate as matchColour does (the yardstick)\n"
-          "  BM_BruteForcePredecoded/G  the linear search over colours decoded beforehand\n"
-          "  BM_PrepareMatching rebuilding gamma tables and candidates after a grown tree\n"
-          "G is the gamma times 10. Google Benchmark options follow:\n\n");
-      break;
-    }
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  if (bench_main::printedHelp(argc, argv, R"(bench_colour_match: nearest-colour matching on the default palette.
+  BM_MatchColour/G   matchColour on 1,000,000 random queries from a fresh tree
+  BM_MatchColourGrown/G  the same queries on the tree they grew
+  BM_BruteForce/G    a linear search over the same candidates, decoding each
+                     candidate as matchColour does (the yardstick)
+  BM_BruteForcePredecoded/G  the linear search over colours decoded beforehand
+  BM_PrepareMatching rebuilding gamma tables and candidates after a grown tree
+G is the gamma times 10. Google Benchmark options follow:
+
+)"))
+    return 0;
+  return bench_main::runBenchmarks(argc, argv);
 }

@@ -53,15 +53,15 @@ BENCHMARK(BM_RebuildShadeTables)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
-        "bench_driver_open: times a full device open and close on the simulated\n"
-        "machine (BM_OpenClose, GDI and WinG devices) and the shade-table rebuild\n"
-        "that ends every open (BM_RebuildShadeTables). The open's own cost is\n"
-        "BM_OpenClose minus BM_RebuildShadeTables.\n\n"
-        "Google Benchmark options follow, e.g. --benchmark_repetitions=10\n"
-        "--benchmark_report_aggregates_only=true\n\n");
-    return bench_main::libraryHelp();
-  }
+  if (bench_main::printedHelp(argc, argv, R"(bench_driver_open: times a full device open and close on the simulated
+machine (BM_OpenClose, GDI and WinG devices) and the shade-table rebuild
+that ends every open (BM_RebuildShadeTables). The open's own cost is
+BM_OpenClose minus BM_RebuildShadeTables.
+
+Google Benchmark options follow, e.g. --benchmark_repetitions=10
+--benchmark_report_aggregates_only=true
+
+)"))
+    return 0;
   return bench_main::runBenchmarks(argc, argv);
 }

@@ -160,18 +160,17 @@ BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
-        "bench_image_import: images imported through an opened device's slots.\n"
-        "  BM_QuantiseDiffused     convertImage at depth 8 with error diffusion of a\n"
-        "                          photo-like 1024 x 1024 24-bit image\n"
-        "  BM_QuantiseBruteForce   the same with a linear nearest-colour search in the\n"
-        "                          matcher slot (the yardstick)\n"
-        "  BM_ReadBitmapResampled  readBitmap of a 1024 x 1024 24-bit bitmap resampled\n"
-        "                          to a 128 x 128 texture\n"
-        "  BM_CopyBytes            memcpy of the same 3 MB (the yardstick)\n"
-        "items_per_second counts pixels (M/s: Mpixels per second). Google Benchmark options follow:\n\n");
-    return bench_main::libraryHelp();
-  }
+  if (bench_main::printedHelp(argc, argv, R"(bench_image_import: images imported through an opened device's slots.
+  BM_QuantiseDiffused     convertImage at depth 8 with error diffusion of a
+                          photo-like 1024 x 1024 24-bit image
+  BM_QuantiseBruteForce   the same with a linear nearest-colour search in the
+                          matcher slot (the yardstick)
+  BM_ReadBitmapResampled  readBitmap of a 1024 x 1024 24-bit bitmap resampled
+                          to a 128 x 128 texture
+  BM_CopyBytes            memcpy of the same 3 MB (the yardstick)
+items_per_second counts pixels (M/s: Mpixels per second). Google Benchmark options follow:
+
+)"))
+    return 0;
   return bench_main::runBenchmarks(argc, argv);
 }

@@ -134,14 +134,12 @@ void printRatio() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
-        "usage: %s [Google Benchmark options]\n"
-        "Times a 640 x 480 8-bit BitBlt from a DIB section into a simulated window\n"
-        "against a memcpy of 640 x 480 x 4 bytes, then prints the best-of-300 ratio.\n\n",
-        argv[0]);
-    return bench_main::libraryHelp();
-  }
+  if (bench_main::printedHelp(argc, argv, R"(usage: %s [Google Benchmark options]
+Times a 640 x 480 8-bit BitBlt from a DIB section into a simulated window
+against a memcpy of 640 x 480 x 4 bytes, then prints the best-of-300 ratio.
+
+)", argv[0]))
+    return 0;
   if (bench_main::runBenchmarks(argc, argv) != 0) return 1;
   printRatio();
   return 0;

@@ -109,15 +109,14 @@ BENCHMARK(BM_ClearMemset);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
-        "usage: bench_raster_fill [benchmark options]\n\n"
-        "Times fillRect (8 bits per pixel) and clearDepthRect over a full %d x %d\n"
-        "raster, each beside memset of the same bytes; compare the bytes_per_second\n"
-        "of each pair. BM_FillRectInset fills a rectangle 4 pixels narrower, one\n"
-        "run per row. Google Benchmark's own options follow.\n\n",
-        kWidth, kHeight);
-    return bench_main::libraryHelp();
-  }
+  if (bench_main::printedHelp(argc, argv, R"(usage: bench_raster_fill [benchmark options]
+
+Times fillRect (8 bits per pixel) and clearDepthRect over a full %d x %d
+raster, each beside memset of the same bytes; compare the bytes_per_second
+of each pair. BM_FillRectInset fills a rectangle 4 pixels narrower, one
+run per row. Google Benchmark's own options follow.
+
+)", kWidth, kHeight))
+    return 0;
   return bench_main::runBenchmarks(argc, argv);
 }

@@ -81,12 +81,11 @@ BENCHMARK(BM_PlatformBlit)->ArgName("mode")->DenseRange(1, 3)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
-        "bench_raster_show: times rasterShow of a 640 x 480 raster into a simulated window in\n"
-        "output modes 1 to 3 (BM_RasterShow/mode:N) beside the platform's own blit of the same\n"
-        "bitmap (BM_PlatformBlit/mode:N). Target: within 2x of the platform's blit.\n\n");
-    return bench_main::libraryHelp();
-  }
+  if (bench_main::printedHelp(argc, argv, R"(bench_raster_show: times rasterShow of a 640 x 480 raster into a simulated window in
+output modes 1 to 3 (BM_RasterShow/mode:N) beside the platform's own blit of the same
+bitmap (BM_PlatformBlit/mode:N). Target: within 2x of the platform's blit.
+
+)"))
+    return 0;
   return bench_main::runBenchmarks(argc, argv);
 }

@@ -85,19 +85,18 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
-        "usage: bench_render_spans [benchmark options]\n\n"
-        "Times the polygon operations through the primitive-table slots of an\n"
-        "opened device: the eight untextured forms and the sixteen linear texture\n"
-        "handlers (triangle setup and span routines), on a %d x %d raster over\n"
-        "three triangle sizes: the two halves of the raster (Large), a 50-pixel\n"
-        "and an 8-pixel triangle, reporting pixels/s and triangles/s; and\n"
-        "transformVertices over 1024 vertices (vertices/s).\n"
-        "Google Benchmark's own options follow.\n\n",
-        render_scene::kWidth, render_scene::kHeight);
-    return bench_main::libraryHelp();
-  }
+  if (bench_main::printedHelp(argc, argv, R"(usage: bench_render_spans [benchmark options]
+
+Times the polygon operations through the primitive-table slots of an
+opened device: the eight untextured forms and the sixteen linear texture
+handlers (triangle setup and span routines), on a %d x %d raster over
+three triangle sizes: the two halves of the raster (Large), a 50-pixel
+and an 8-pixel triangle, reporting pixels/s and triangles/s; and
+transformVertices over 1024 vertices (vertices/s).
+Google Benchmark's own options follow.
+
+)", render_scene::kWidth, render_scene::kHeight))
+    return 0;
   registerAll();
   return bench_main::runBenchmarks(argc, argv);
 }

@@ -65,14 +65,13 @@ int hostShare() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::helpAsked(argc, argv)) {
-    std::printf(
-        "usage: bench_scene_frames [benchmark options]\n"
-        "Frames per second of the built-in scene at 640 x 480 (whole, and its untextured\n"
-        "objects alone) through the driver beside this program, then the host's own share\n"
-        "of a frame.\n\n");
-    return bench_main::libraryHelp();
-  }
+  if (bench_main::printedHelp(argc, argv, R"(usage: bench_scene_frames [benchmark options]
+Frames per second of the built-in scene at 640 x 480 (whole, and its untextured
+objects alone) through the driver beside this program, then the host's own share
+of a frame.
+
+)"))
+    return 0;
   driver = scene_rig::driverPath(argv[0]);
   const int status = bench_main::runBenchmarks(argc, argv);
   if (status != 0) return status;

@@ -9,20 +9,6 @@
 #include "driver/records.h"
 #include "platform/wing.h"
 
-// The ten WinG entry points, in the order they are bound.
-struct WinGEntryPoints {
-  WinGCreateDCFn createDC;
-  WinGRecommendDIBFormatFn recommendDIBFormat;
-  WinGCreateBitmapFn createBitmap;
-  WinGGetDIBPointerFn getDIBPointer;
-  WinGGetDIBColorTableFn getDIBColorTable;
-  WinGSetDIBColorTableFn setDIBColorTable;
-  WinGCreateHalftonePaletteFn createHalftonePalette;
-  WinGCreateHalftoneBrushFn createHalftoneBrush;
-  WinGBitBltFn bitBlt;
-  WinGStretchBltFn stretchBlt;
-};
-
 struct MatchElement;  // a MatchLeaf or MatchNode of the colour matcher
 
 // Box-filter state of the texture resampler, carried from row to row. Steps

@@ -2,24 +2,11 @@
 
 #include "driver/state.h"
 #include "platform/win32_api.h"
+#include "platform/wing.h"
 
 namespace {
 
 const char kWinGFileName[] = "\\wing32.dll";
-
-// In the order they are bound; all ten must be there.
-const char* const kWinGEntryNames[] = {
-    "WinGCreateDC",
-    "WinGRecommendDIBFormat",
-    "WinGCreateBitmap",
-    "WinGGetDIBPointer",
-    "WinGGetDIBColorTable",
-    "WinGSetDIBColorTable",
-    "WinGCreateHalftonePalette",
-    "WinGCreateHalftoneBrush",
-    "WinGBitBlt",
-    "WinGStretchBlt",
-};
 
 // The full path of wing32.dll in the system directory, so that a library of
 // that name planted in the current directory is never the one loaded.
@@ -54,9 +41,8 @@ int32_t bindWinG() {
   if (reinterpret_cast<uintptr_t>(library) < 32) return 0;
 
   FARPROC found[10];
-  static_assert(sizeof(kWinGEntryNames) / sizeof(kWinGEntryNames[0]) == 10);
   for (int i = 0; i < 10; ++i) {
-    found[i] = GetProcAddress(library, kWinGEntryNames[i]);
+    found[i] = GetProcAddress(library, kWinGExportNames[i]);
     if (!found[i]) {
       FreeLibrary(library);
       return 0;

@@ -20,4 +20,33 @@ typedef BOOL(WINAPI* WinGStretchBltFn)(HDC dest, int x, int y, int width, int he
                                        HDC source, int sourceX, int sourceY, int sourceWidth,
                                        int sourceHeight);
 
+// The ten names, in the order a binder takes them and WinGEntryPoints holds
+// them.
+inline constexpr const char* kWinGExportNames[10] = {
+    "WinGCreateDC",
+    "WinGRecommendDIBFormat",
+    "WinGCreateBitmap",
+    "WinGGetDIBPointer",
+    "WinGGetDIBColorTable",
+    "WinGSetDIBColorTable",
+    "WinGCreateHalftonePalette",
+    "WinGCreateHalftoneBrush",
+    "WinGBitBlt",
+    "WinGStretchBlt",
+};
+
+// The ten entry points, bound.
+struct WinGEntryPoints {
+  WinGCreateDCFn createDC;
+  WinGRecommendDIBFormatFn recommendDIBFormat;
+  WinGCreateBitmapFn createBitmap;
+  WinGGetDIBPointerFn getDIBPointer;
+  WinGGetDIBColorTableFn getDIBColorTable;
+  WinGSetDIBColorTableFn setDIBColorTable;
+  WinGCreateHalftonePaletteFn createHalftonePalette;
+  WinGCreateHalftoneBrushFn createHalftoneBrush;
+  WinGBitBltFn bitBlt;
+  WinGStretchBltFn stretchBlt;
+};
+
 #endif

@@ -37,13 +37,8 @@ int render(const std::string& driver, const std::string& output) {
     std::fprintf(stderr, "scene: the driver could not create a 640 x 480 raster\n");
     return 1;
   }
-  raster.setClearColour(scene.clear);
-  zhost::Frame frame(device, raster);
-  frame.setCamera(scene.camera);
-  frame.setLighting(scene.lighting);
-  frame.begin();
-  zhost::drawScene(frame, scene);
-  if (!frame.show(window)) {
+  zhost::FrameCounts counts;
+  if (!zhost::showScene(device, raster, scene, window, &counts)) {
     std::fprintf(stderr, "scene: rasterShow could not copy the raster into the window\n");
     return 1;
   }
@@ -58,8 +53,8 @@ int render(const std::string& driver, const std::string& output) {
   // With the picture on standard output, the line goes to standard error.
   std::fprintf(output == "-" ? stderr : stdout,
                "wrote %s (640 x 480, %lld triangles in %lld primitives)\n", output.c_str(),
-               static_cast<long long>(frame.counts().triangles),
-               static_cast<long long>(frame.counts().primitives));
+               static_cast<long long>(counts.triangles),
+               static_cast<long long>(counts.primitives));
   return 0;
 }
 

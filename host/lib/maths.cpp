@@ -39,34 +39,22 @@ Mat4 scaling(float s) {
   return r;
 }
 
-Mat4 rotationX(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
+namespace {
+
+// The identity turned in the plane of axes i and j, with cosine c and sine s.
+Mat4 planeRotation(int i, int j, float c, float s) {
   Mat4 r;
-  r.m[5] = c;
-  r.m[6] = s;
-  r.m[9] = -s;
-  r.m[10] = c;
+  r.m[5 * i] = c;
+  r.m[4 * i + j] = s;
+  r.m[4 * j + i] = -s;
+  r.m[5 * j] = c;
   return r;
 }
 
-Mat4 rotationY(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  Mat4 r;
-  r.m[0] = c;
-  r.m[2] = -s;
-  r.m[8] = s;
-  r.m[10] = c;
-  return r;
-}
+}  // namespace
 
-Mat4 rotationZ(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  Mat4 r;
-  r.m[0] = c;
-  r.m[1] = s;
-  r.m[4] = -s;
-  r.m[5] = c;
-  return r;
-}
+Mat4 rotationX(float angle) { return planeRotation(1, 2, std::cos(angle), std::sin(angle)); }
+Mat4 rotationY(float angle) { return planeRotation(0, 2, std::cos(angle), -std::sin(angle)); }
+Mat4 rotationZ(float angle) { return planeRotation(0, 1, std::cos(angle), std::sin(angle)); }
 
 }  // namespace zhost

@@ -14,7 +14,7 @@
 #include "host/lib/image_file.h"
 #include "host/lib/mesh_join.h"
 #include "host/lib/obj_reader.h"
-#include "host/lib/off_points.h"
+#include "host/lib/off_reader.h"
 
 namespace zhost {
 
@@ -342,6 +342,63 @@ void importObj(const ObjModel& obj, const TextureSources& sources, Scene* scene)
   }
 }
 
+// An OFF model into the scene: its faces as one object of one material,
+// each face in its own colour where the file gives one; without faces its
+// vertices as points.
+bool importOff(const OffModel& off, const std::string& name, const std::string& path,
+               Scene* scene, std::string* error) {
+  const Material plain;
+  const uint32_t material = scene->addMaterial(Material{});
+  const size_t first = scene->objects.size();
+  if (off.faceCount() == 0) {
+    addPoints(off.vertices, name, material, scene);
+    return finishPoints(path, first, material, scene, error);
+  }
+  const PointSet& vertices = off.vertices;
+  const bool normals = vertices.normals.size() == vertices.positions.size();
+  const bool vertexColours = vertices.colours.size() == vertices.positions.size();
+  const bool faceColours = off.faceColours.size() == off.faceCount();
+  SceneObject object;
+  object.name = name;
+  Mesh& mesh = object.mesh;
+  const size_t corners = off.indices.size();
+  mesh.positions.reserve(corners);
+  if (normals) mesh.normals.reserve(corners);
+  // A vertex per corner, flipped into our axes, so that each face can take
+  // its own colour; joining makes them shared again.
+  for (size_t f = 0; f < off.faceCount(); ++f) {
+    Vec3 faceColour = {plain.colour.r, plain.colour.g, plain.colour.b};
+    const bool ownColour = faceColours && off.faceColours[f].x >= 0.0f;
+    if (ownColour) faceColour = off.faceColours[f];
+    for (uint32_t i = off.faceStart[f]; i < off.faceStart[f + 1]; ++i) {
+      const uint32_t k = off.indices[i];
+      const Vec3& p = vertices.positions[k];
+      const Vec3 n =
+          normals ? Vec3{vertices.normals[k].x, vertices.normals[k].y, -vertices.normals[k].z}
+                  : Vec3{};
+      mesh.addVertex({p.x, p.y, -p.z}, n);
+      if (faceColours) {
+        mesh.colours.push_back(ownColour || !vertexColours ? faceColour : vertices.colours[k]);
+      } else if (vertexColours) {
+        mesh.colours.push_back(vertices.colours[k]);
+      }
+    }
+  }
+  if (!normals) mesh.normals.clear();
+  mesh.indices.resize(corners);
+  for (size_t i = 0; i < corners; ++i) mesh.indices[i] = static_cast<uint32_t>(i);
+  mesh.faceStart = off.faceStart;
+  mesh.faceMaterial.assign(off.faceCount(), material);
+  finishMesh(&mesh, material, scene);
+  if (mesh.faceCount() == 0) {
+    *error = path + ": the model has no faces to draw";
+    return false;
+  }
+  scene->objects.push_back(std::move(object));
+  finishModel(scene);
+  return true;
+}
+
 }  // namespace
 
 bool importModel(const std::string& path, const ImportOptions& options, Scene* scene,
@@ -359,6 +416,16 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
   sources.modelPath = fs::path(path);
   sources.dirs = options.textureDirs;
   sources.file = options.textureFile;
+  // Every OFF file is read here, never by assimp, which crashes on some
+  // malformed ones.
+  std::string extension = fs::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".off" || looksLikeOff(path)) {
+    OffModel off;
+    if (!readOff(path, &off, error)) return false;
+    return importOff(off, fs::path(path).stem().string(), path, scene, error);
+  }
   ObjModel obj;
   if (readObj(path, &obj)) {
     const size_t first = scene->objects.size();
@@ -376,19 +443,6 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
   const bool points = model && pointCloud(model);
   if (model && !points) model = importer.ApplyPostProcessing(kImportSteps);
   if (!model) {
-    // assimp's OFF reader refuses a file without faces: a point cloud.
-    PointSet set;
-    std::string why;
-    if (readOffPoints(path, &set, &why)) {
-      const uint32_t material = scene->addMaterial(Material{});
-      const size_t first = scene->objects.size();
-      addPoints(set, fs::path(path).stem().string(), material, scene);
-      return finishPoints(path, first, material, scene, error);
-    }
-    if (!why.empty()) {
-      *error = why;
-      return false;
-    }
     *error = path + ": cannot read the model (" + importer.GetErrorString() + ")";
     return false;
   }

@@ -50,6 +50,17 @@ struct Line {
   }
 };
 
+// The line at *p, without its '\n', into `line`, and *p past it; false when
+// none is left.
+bool nextLine(const char** p, const char* end, Line* line) {
+  if (*p >= end) return false;
+  const char* lineEnd = *p;
+  while (lineEnd < end && *lineEnd != '\n') ++lineEnd;
+  *line = {*p, lineEnd};
+  *p = lineEnd + (lineEnd < end ? 1 : 0);
+  return true;
+}
+
 bool is(const char* start, const char* stop, const char* keyword) {
   const size_t n = static_cast<size_t>(stop - start);
   return std::char_traits<char>::length(keyword) == n &&
@@ -164,11 +175,8 @@ void readMaterials(const fs::path& path, ObjModel* model, std::map<std::string, 
   ObjMaterial* current = nullptr;
   const char* p = text.data();
   const char* end = p + text.size();
-  while (p < end) {
-    const char* lineEnd = p;
-    while (lineEnd < end && *lineEnd != '\n') ++lineEnd;
-    Line line = {p, lineEnd};
-    p = lineEnd + (lineEnd < end ? 1 : 0);
+  Line line{};
+  while (nextLine(&p, end, &line)) {
     const char *start, *stop;
     if (!line.word(&start, &stop)) continue;
     if (is(start, stop, "newmtl")) {
@@ -217,13 +225,10 @@ bool readObj(const std::string& path, ObjModel* out) {
   int normalsGiven = -1;  // whether corners carry normals: all do or none
   const char* p = text.data();
   const char* end = p + text.size();
-  while (p < end) {
-    const char* lineEnd = p;
-    while (lineEnd < end && *lineEnd != '\n') ++lineEnd;
-    Line line = {p, lineEnd};
-    p = lineEnd + (lineEnd < end ? 1 : 0);
+  Line line{};
+  while (nextLine(&p, end, &line)) {
     // A line continued on the next is left to assimp.
-    const char* last = lineEnd;
+    const char* last = line.end;
     while (last > line.at && space(last[-1])) --last;
     if (last > line.at && last[-1] == '\\') return false;
     const char *start, *stop;

@@ -33,12 +33,29 @@ bool number(const std::string& text, double low, double high, float* out) {
   return true;
 }
 
+// Takes a number from `low` to `high` into `target`; `expected` is what a
+// value it refuses should have been.
+CommandLine::Take numberFrom(double low, double high, const std::string& expected, float* target) {
+  return [=](const std::string& value, std::string* said) {
+    *said = expected;
+    return number(value, low, high, target);
+  };
+}
+
 // "WxH" with both sides 1 to `largest`.
 bool size(const std::string& text, int largest, int* width, int* height) {
   const size_t x = text.find('x');
   if (x == std::string::npos) return false;
   return integer(text.substr(0, x), 1, largest, width) &&
          integer(text.substr(x + 1), 1, largest, height);
+}
+
+// Takes "WxH", each side 1 to 4096.
+CommandLine::Take sizeInto(int* width, int* height) {
+  return [=](const std::string& value, std::string* expected) {
+    *expected = "expected WxH, each 1 to 4096";
+    return size(value, 4096, width, height);
+  };
 }
 
 // "R,G,B" (each 0 to 255) or "#RRGGBB".
@@ -154,10 +171,7 @@ void addModelOptions(CommandLine& line, RenderOptions* o) {
   line.flag("--list-formats", &o->listFormats, "list the model formats assimp reads, and exit");
   line.value(
       "--size", "WxH", "WxH",
-      [o](const std::string& value, std::string* expected) {
-        *expected = "expected WxH, each 1 to 4096";
-        return size(value, 4096, &o->width, &o->height);
-      },
+      sizeInto(&o->width, &o->height),
       "raster size (default 640x480)");
   line.value(
       "--background", "R,G,B|#RRGGBB", "a colour",
@@ -215,10 +229,7 @@ void addDriverOptions(CommandLine& line, RenderOptions* o) {
              "true-colour display 8 is asked for by itself");
   line.value(
       "--stretch", "WxH", "WxH",
-      [o](const std::string& value, std::string* expected) {
-        *expected = "expected WxH, each 1 to 4096";
-        return size(value, 4096, &o->stretchWidth, &o->stretchHeight);
-      },
+      sizeInto(&o->stretchWidth, &o->stretchHeight),
       "show the raster stretched to that size");
   line.flag(
       "--no-depth", [o] { o->device.depthBuffer = false; }, "depth buffering off");
@@ -249,10 +260,7 @@ void addRenderingOptions(CommandLine& line, RenderOptions* o) {
             "no dithered form; with --shading flat it shows)");
   line.value(
       "--opacity", "N", "a number from 0 to 1",
-      [o](const std::string& value, std::string* expected) {
-        *expected = "expected a number from 0 to 1";
-        return number(value, 0.0, 1.0, &o->materials.opacity);
-      },
+      numberFrom(0.0, 1.0, "expected a number from 0 to 1", &o->materials.opacity),
       "every surface at opacity N (0 to 1; below 1: screen\n"
       "door)");
 }
@@ -271,25 +279,16 @@ void addCameraOptions(CommandLine& line, RenderOptions* o) {
       "about (default +y; CAD and game models often +z)");
   line.value(
       "--azimuth", "DEG", "degrees",
-      [o](const std::string& value, std::string* expected) {
-        *expected = "expected degrees from -360 to 360";
-        return number(value, -360.0, 360.0, &o->view.azimuth);
-      },
+      numberFrom(-360.0, 360.0, "expected degrees from -360 to 360", &o->view.azimuth),
       "turn the eye about the up axis toward the model's\n"
       "right (default 0: the front)");
   line.value(
       "--elevation", "DEG", "degrees",
-      [o](const std::string& value, std::string* expected) {
-        *expected = "expected degrees from -90 to 90";
-        return number(value, -90.0, 90.0, &o->view.elevation);
-      },
+      numberFrom(-90.0, 90.0, "expected degrees from -90 to 90", &o->view.elevation),
       "raise the eye above the level (default 20)");
   line.value(
       "--zoom", "F", "a factor",
-      [o](const std::string& value, std::string* expected) {
-        *expected = "expected a factor from 0.01 to 100";
-        return number(value, 0.01, 100.0, &o->view.zoom);
-      },
+      numberFrom(0.01, 100.0, "expected a factor from 0.01 to 100", &o->view.zoom),
       "come closer by F (below 1: farther); the model is\n"
       "otherwise fitted to the picture with a margin");
 }

@@ -181,6 +181,19 @@ void drawScene(Frame& frame, const Scene& scene) {
   }
 }
 
+bool showScene(Device& device, Raster& raster, const Scene& scene, Window& window,
+               FrameCounts* counts) {
+  raster.setClearColour(scene.clear);
+  Frame frame(device, raster);
+  frame.setCamera(scene.camera);
+  frame.setLighting(scene.lighting);
+  frame.begin();
+  drawScene(frame, scene);
+  const bool shown = frame.show(window);
+  if (counts) *counts = frame.counts();
+  return shown;
+}
+
 Camera orbitCamera(const Camera& camera, int frame, int frames) {
   if (frames <= 1) return camera;
   const float angle = 2.0f * kPi * static_cast<float>(frame) / static_cast<float>(frames);

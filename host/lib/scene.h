@@ -84,6 +84,15 @@ class Frame;
 // Every object of the scene into the frame, backdrops first.
 void drawScene(Frame& frame, const Scene& scene);
 
+class Raster;
+class Window;
+struct FrameCounts;
+// One frame of the scene as its own camera sees it, on its clear colour, in
+// the raster and shown in the window: false when the show failed. `counts`,
+// when given, receives what the frame drew.
+bool showScene(Device& device, Raster& raster, const Scene& scene, Window& window,
+               FrameCounts* counts = nullptr);
+
 // The built-in scene: every drawing operation of the driver at least once.
 void builtinScene(Scene* scene);
 // Its two pictures: terracotta and cream floor tiles (128 x 128) and a

@@ -43,6 +43,18 @@ class Call {
   // Failure for a reason found by the function: sets the last error.
   void error(DWORD code);
 
+  // The two in the form functions use them: when a planted fault fires,
+  // fail() and true; when `refused`, error(code) and true. The caller
+  // then returns its failure value.
+  bool failsByFault() {
+    if (faulted_) fail();
+    return faulted_;
+  }
+  bool refuses(bool refused, DWORD code) {
+    if (refused) error(code);
+    return refused;
+  }
+
  private:
   void put(const char* text);
   void putf(const char* format, ...) __attribute__((format(printf, 2, 3)));

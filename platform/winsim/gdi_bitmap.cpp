@@ -199,10 +199,7 @@ UINT dibColourTable(HDC hdc, UINT start, UINT count, RGBQUAD* get, const RGBQUAD
 }
 
 UINT loggedSetDibColourTable(Call& call, HDC dc, UINT start, UINT count, const RGBQUAD* colours) {
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   DWORD error = 0;
   UINT done = dibColourTable(dc, start, count, nullptr, colours, &error);
   if (done == 0) call.error(error);
@@ -218,20 +215,14 @@ WIN32_IMPORT HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UIN
   Call call("CreateBitmap", ERROR_NOT_ENOUGH_MEMORY);
   call.integer("nWidth", width).integer("nHeight", height).integer("nPlanes", planes)
       .integer("nBitCount", bitsPerPixel).pointer("lpBits", bits);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HBITMAP>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HBITMAP>(call.returnHandle(nullptr));
   // Documented: a zero size gives the 1 x 1 monochrome bitmap.
   if (width == 0 || height == 0) {
     return static_cast<HBITMAP>(call.returnHandle(toHandle(machine().stockBitmap)));
   }
   DWORD error = 0;
   std::unique_ptr<Bitmap> bitmap = makeBitmap(width, height, planes, bitsPerPixel, false, &error);
-  if (!bitmap) {
-    call.error(error);
-    return static_cast<HBITMAP>(call.returnHandle(nullptr));
-  }
+  if (call.refuses(!bitmap, error)) return static_cast<HBITMAP>(call.returnHandle(nullptr));
   if (bits != nullptr) std::memcpy(bitmap->pixels.get(), bits, bitmap->byteCount);
   return static_cast<HBITMAP>(call.returnHandle(toHandle(addObject(std::move(bitmap)))));
 }
@@ -264,16 +255,10 @@ WIN32_IMPORT HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UIN
 WIN32_IMPORT int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer) {
   Call call("GetObjectA", ERROR_INVALID_PARAMETER);
   call.handle("h", object).integer("c", size).pointer("pv", buffer);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<int>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
   if (const Bitmap* bitmap = find<Bitmap>(object, Kind::Bitmap)) {
     if (buffer == nullptr) return static_cast<int>(call.returnInteger(sizeof(BITMAP)));
-    if (size < static_cast<int>(sizeof(BITMAP))) {
-      call.error(ERROR_INVALID_PARAMETER);
-      return static_cast<int>(call.returnInteger(0));
-    }
+    if (call.refuses(size < static_cast<int>(sizeof(BITMAP)), ERROR_INVALID_PARAMETER)) return static_cast<int>(call.returnInteger(0));
     BITMAP out;
     out.bmType = 0;
     out.bmWidth = bitmap->width;
@@ -296,10 +281,7 @@ WIN32_IMPORT int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer) {
   if (const Palette* palette = find<Palette>(object, Kind::Palette)) {
     // A palette answers with its entry count, one WORD.
     if (buffer == nullptr) return static_cast<int>(call.returnInteger(sizeof(WORD)));
-    if (size < static_cast<int>(sizeof(WORD))) {
-      call.error(ERROR_INVALID_PARAMETER);
-      return static_cast<int>(call.returnInteger(0));
-    }
+    if (call.refuses(size < static_cast<int>(sizeof(WORD)), ERROR_INVALID_PARAMETER)) return static_cast<int>(call.returnInteger(0));
     WORD count = static_cast<WORD>(palette->entries.size());
     std::memcpy(buffer, &count, sizeof(count));
     return static_cast<int>(call.returnInteger(sizeof(WORD)));
@@ -311,19 +293,10 @@ WIN32_IMPORT int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer) {
 WIN32_IMPORT LONG WINAPI GetBitmapBits(HBITMAP handle, LONG size, LPVOID bits) {
   Call call("GetBitmapBits", ERROR_INVALID_PARAMETER);
   call.handle("hbit", handle).integer("cb", size).pointer("lpvBits", bits);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<LONG>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<LONG>(call.returnInteger(0));
   const Bitmap* bitmap = find<Bitmap>(handle, Kind::Bitmap);
-  if (bitmap == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<LONG>(call.returnInteger(0));
-  }
-  if (bits == nullptr || size <= 0) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<LONG>(call.returnInteger(0));
-  }
+  if (call.refuses(bitmap == nullptr, ERROR_INVALID_HANDLE)) return static_cast<LONG>(call.returnInteger(0));
+  if (call.refuses(bits == nullptr || size <= 0, ERROR_INVALID_PARAMETER)) return static_cast<LONG>(call.returnInteger(0));
   uint8_t* out = static_cast<uint8_t*>(bits);
   size_t wanted = static_cast<size_t>(size);
   size_t copied = 0;
@@ -347,15 +320,9 @@ WIN32_IMPORT LONG WINAPI GetBitmapBits(HBITMAP handle, LONG size, LPVOID bits) {
 WIN32_IMPORT COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   Call call("SetPixel", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc).integer("x", x).integer("y", y).hex("color", colour);
-  if (call.faulted()) {
-    call.fail();
-    return call.returnHex(CLR_INVALID);
-  }
+  if (call.failsByFault()) return call.returnHex(CLR_INVALID);
   Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (dc == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return call.returnHex(CLR_INVALID);
-  }
+  if (call.refuses(dc == nullptr, ERROR_INVALID_HANDLE)) return call.returnHex(CLR_INVALID);
   uint32_t rgb = rgbFromColorref(colour);
   if ((colour >> 24) == 0x01u) {
     // PALETTEINDEX: an entry of the DC's palette.

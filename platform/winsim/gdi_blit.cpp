@@ -243,16 +243,10 @@ bool prepareDibCopy(HDC hdc, DWORD rop, const void* bits, const BITMAPINFO* info
 // fails; SetDIBitsToDevice, which has no raster operation, passes SRCCOPY.
 bool startDibCopy(Call& call, HDC hdc, DWORD rop, const void* bits, const BITMAPINFO* info,
                   UINT usage, DibCopy* copy) {
-  if (call.faulted()) {
-    call.fail();
-    return false;
-  }
+  if (call.failsByFault()) return false;
   DWORD error = 0;
-  if (!prepareDibCopy(hdc, rop, bits, info, usage, copy, &error)) {
-    call.error(error);
-    return false;
-  }
-  return true;
+  const bool prepared = prepareDibCopy(hdc, rop, bits, info, usage, copy, &error);
+  return !call.refuses(!prepared, error);
 }
 
 // Copies a rectangle from the bitmap of a memory DC (SRCCOPY), stretched to
@@ -292,10 +286,7 @@ BOOL blitDc(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
 
 BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
                 int sourceX, int sourceY) {
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   DWORD error = 0;
   // A negative size draws nothing (the unstretched copy does not mirror).
   int w = width > 0 ? width : 0;
@@ -307,10 +298,7 @@ BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC s
 
 BOOL loggedStretchBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
                        int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   DWORD error = 0;
   BOOL done =
       blitDc(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, &error);
@@ -329,10 +317,7 @@ WIN32_IMPORT BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, H
       .integer("cy", height).handle("hdcSrc", source).integer("x1", sourceX)
       .integer("y1", sourceY).hex("rop", rop);
   // A planted fault comes first: loggedBlit reports it.
-  if (rop != SRCCOPY && !call.faulted()) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.refuses(rop != SRCCOPY && !call.faulted(), ERROR_INVALID_PARAMETER)) return static_cast<BOOL>(call.returnInteger(FALSE));
   return loggedBlit(call, dest, x, y, width, height, source, sourceX, sourceY);
 }
 
@@ -345,10 +330,7 @@ WIN32_IMPORT BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int heigh
       .integer("ySrc", sourceY).integer("wSrc", sourceWidth).integer("hSrc", sourceHeight)
       .hex("rop", rop);
   // A planted fault comes first: loggedStretchBlit reports it.
-  if (rop != SRCCOPY && !call.faulted()) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.refuses(rop != SRCCOPY && !call.faulted(), ERROR_INVALID_PARAMETER)) return static_cast<BOOL>(call.returnInteger(FALSE));
   return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
                            sourceHeight);
 }
@@ -369,10 +351,7 @@ WIN32_IMPORT int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DW
   const DibFormat& format = copy.format;
   // The buffer holds scan lines startScan onwards (counted from the bottom
   // of a bottom-up DIB, from the top of a top-down one).
-  if (startScan >= static_cast<UINT>(format.height) || scanLines == 0) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<int>(call.returnInteger(0));
-  }
+  if (call.refuses(startScan >= static_cast<UINT>(format.height) || scanLines == 0, ERROR_INVALID_PARAMETER)) return static_cast<int>(call.returnInteger(0));
   UINT available = static_cast<UINT>(format.height) - startScan;
   int lines = static_cast<int>(scanLines < available ? scanLines : available);
   PixelView view = dibView(format, bits, lines, copy.colours.data(),

@@ -63,28 +63,16 @@ using namespace winsim;
 WIN32_IMPORT int WINAPI GetDeviceCaps(HDC hdc, int index) {
   Call call("GetDeviceCaps", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc).integer("index", index);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<int>(call.returnInteger(0));
-  }
-  if (find<Dc>(hdc, Kind::Dc) == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<int>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
+  if (call.refuses(find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<int>(call.returnInteger(0));
   return static_cast<int>(call.returnInteger(deviceCaps(index)));
 }
 
 WIN32_IMPORT HDC WINAPI CreateCompatibleDC(HDC hdc) {
   Call call("CreateCompatibleDC", ERROR_NOT_ENOUGH_MEMORY);
   call.handle("hdc", hdc);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HDC>(call.returnHandle(nullptr));
-  }
-  if (hdc != nullptr && find<Dc>(hdc, Kind::Dc) == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<HDC>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HDC>(call.returnHandle(nullptr));
+  if (call.refuses(hdc != nullptr && find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<HDC>(call.returnHandle(nullptr));
   DWORD error = 0;
   return static_cast<HDC>(call.returnHandle(toHandle(createMemoryDc(&error))));
 }
@@ -92,10 +80,7 @@ WIN32_IMPORT HDC WINAPI CreateCompatibleDC(HDC hdc) {
 WIN32_IMPORT BOOL WINAPI DeleteDC(HDC hdc) {
   Call call("DeleteDC", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   const Dc* dc = find<Dc>(hdc, Kind::Dc);
   if (dc == nullptr || dc->type != DcType::Memory) {
     // DCs from GetDC go back through ReleaseDC.
@@ -113,15 +98,9 @@ WIN32_IMPORT BOOL WINAPI DeleteDC(HDC hdc) {
 WIN32_IMPORT HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
   Call call("SelectObject", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc).handle("h", object);
-  if (call.faulted()) {
-    call.fail();
-    return call.returnHandle(nullptr);
-  }
+  if (call.failsByFault()) return call.returnHandle(nullptr);
   Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (dc == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return call.returnHandle(nullptr);
-  }
+  if (call.refuses(dc == nullptr, ERROR_INVALID_HANDLE)) return call.returnHandle(nullptr);
   Object* target = findObject(handleValue(object));
   if (target == nullptr) {
     call.error(object == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
@@ -158,10 +137,7 @@ WIN32_IMPORT HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
 WIN32_IMPORT BOOL WINAPI DeleteObject(HGDIOBJ object) {
   Call call("DeleteObject", ERROR_INVALID_PARAMETER);
   call.handle("ho", object);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   Object* target = findObject(handleValue(object));
   if (target == nullptr || (target->kind != Kind::Bitmap && target->kind != Kind::Palette &&
                             target->kind != Kind::Brush)) {
@@ -187,23 +163,14 @@ WIN32_IMPORT BOOL WINAPI DeleteObject(HGDIOBJ object) {
 WIN32_IMPORT HGDIOBJ WINAPI GetStockObject(int index) {
   Call call("GetStockObject", ERROR_INVALID_PARAMETER);
   call.integer("i", index);
-  if (call.faulted()) {
-    call.fail();
-    return call.returnHandle(nullptr);
-  }
-  if (index != DEFAULT_PALETTE) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return call.returnHandle(nullptr);
-  }
+  if (call.failsByFault()) return call.returnHandle(nullptr);
+  if (call.refuses(index != DEFAULT_PALETTE, ERROR_INVALID_PARAMETER)) return call.returnHandle(nullptr);
   return call.returnHandle(toHandle(machine().stockPalette));
 }
 
 WIN32_IMPORT BOOL WINAPI GdiFlush(void) {
   Call call("GdiFlush", ERROR_INVALID_PARAMETER);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   // Nothing is batched: every call has finished drawing when it returns.
   return static_cast<BOOL>(call.returnInteger(TRUE));
 }

@@ -148,10 +148,7 @@ WIN32_IMPORT int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines
   Call call("GetDIBits", ERROR_INVALID_PARAMETER);
   call.handle("hdc", dc).handle("hbm", bitmap).integer("start", start).integer("cLines", lines)
       .pointer("lpvBits", bits).dibHeader(info).integer("usage", usage);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<int>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
   DWORD error = 0;
   int result = getDibits(dc, bitmap, start, lines, bits, info, usage, &error);
   if (result == 0) call.error(error);

@@ -56,14 +56,8 @@ WIN32_IMPORT HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette) {
   } else {
     call.pointer("plpal", nullptr);
   }
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HPALETTE>(call.returnHandle(nullptr));
-  }
-  if (palette == nullptr || palette->palVersion != 0x300) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<HPALETTE>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HPALETTE>(call.returnHandle(nullptr));
+  if (call.refuses(palette == nullptr || palette->palVersion != 0x300, ERROR_INVALID_PARAMETER)) return static_cast<HPALETTE>(call.returnHandle(nullptr));
   DWORD error = 0;
   HPALETTE handle = createPaletteFrom(palette->palPalEntry, palette->palNumEntries, &error);
   if (handle == nullptr) call.error(error);
@@ -73,10 +67,7 @@ WIN32_IMPORT HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette) {
 WIN32_IMPORT HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground) {
   Call call("SelectPalette", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc).handle("hpal", palette).integer("bForceBackground", forceBackground);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HPALETTE>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HPALETTE>(call.returnHandle(nullptr));
   Dc* dc = find<Dc>(hdc, Kind::Dc);
   if (dc == nullptr || find<Palette>(palette, Kind::Palette) == nullptr) {
     call.error(palette == nullptr && dc != nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
@@ -90,15 +81,9 @@ WIN32_IMPORT HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE palette, BOOL force
 WIN32_IMPORT UINT WINAPI RealizePalette(HDC hdc) {
   Call call("RealizePalette", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnHex(GDI_ERROR));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnHex(GDI_ERROR));
   const Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (dc == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<UINT>(call.returnHex(GDI_ERROR));
-  }
+  if (call.refuses(dc == nullptr, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnHex(GDI_ERROR));
   return static_cast<UINT>(call.returnInteger(realize(selectedPalette(dc))));
 }
 
@@ -107,21 +92,12 @@ WIN32_IMPORT UINT WINAPI GetPaletteEntries(HPALETTE handle, UINT start, UINT cou
   Call call("GetPaletteEntries", ERROR_INVALID_PARAMETER);
   call.handle("hpal", handle).integer("iStart", start).integer("cEntries", count)
       .pointer("pPalEntries", entries);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   const Palette* palette = find<Palette>(handle, Kind::Palette);
-  if (palette == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.refuses(palette == nullptr, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnInteger(0));
   uint32_t size = static_cast<uint32_t>(palette->entries.size());
   if (entries == nullptr) return static_cast<UINT>(call.returnInteger(size));
-  if (start >= size) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.refuses(start >= size, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
   uint32_t n = count < size - start ? count : size - start;
   for (uint32_t i = 0; i < n; ++i) entries[i] = palette->entries[start + i];
   return static_cast<UINT>(call.returnInteger(n));
@@ -132,20 +108,11 @@ WIN32_IMPORT UINT WINAPI SetPaletteEntries(HPALETTE handle, UINT start, UINT cou
   Call call("SetPaletteEntries", ERROR_INVALID_PARAMETER);
   call.handle("hpal", handle).integer("iStart", start).integer("cEntries", count)
       .pointer("pPalEntries", entries);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   Palette* palette = find<Palette>(handle, Kind::Palette);
-  if (palette == nullptr || palette->stock) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.refuses(palette == nullptr || palette->stock, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnInteger(0));
   uint32_t size = static_cast<uint32_t>(palette->entries.size());
-  if (entries == nullptr || start >= size) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.refuses(entries == nullptr || start >= size, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
   // The system palette follows only at the next realisation.
   uint32_t n = count < size - start ? count : size - start;
   for (uint32_t i = 0; i < n; ++i) palette->entries[start + i] = entries[i];
@@ -157,24 +124,12 @@ WIN32_IMPORT UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT start, UINT count
   Call call("GetSystemPaletteEntries", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc).integer("iStart", start).integer("cEntries", count)
       .pointer("pPalEntries", entries);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
-  if (find<Dc>(hdc, Kind::Dc) == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnInteger(0));
   const Machine& m = machine();
-  if (!m.paletteDevice) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.refuses(!m.paletteDevice, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
   if (entries == nullptr) return static_cast<UINT>(call.returnInteger(256));
-  if (start >= 256) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.refuses(start >= 256, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
   uint32_t n = count < 256 - start ? count : 256 - start;
   for (uint32_t i = 0; i < n; ++i) entries[i] = m.systemPalette[start + i];
   return static_cast<UINT>(call.returnInteger(n));

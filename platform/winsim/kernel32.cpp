@@ -10,6 +10,7 @@
 #include "platform/winsim.h"
 #include "platform/winsim/call_log.h"
 #include "platform/winsim/machine.h"
+#include "platform/wing.h"
 
 namespace winsim {
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr const char kSystemDirectory[] = "C:\\WINDOWS\\SYSTEM32";
 constexpr const char kWinGName[] = "wing32.dll";
-
-constexpr const char* kWinGExports[] = {
-    "WinGCreateDC",         "WinGRecommendDIBFormat",    "WinGCreateBitmap",
-    "WinGGetDIBPointer",    "WinGGetDIBColorTable",      "WinGSetDIBColorTable",
-    "WinGCreateHalftonePalette", "WinGCreateHalftoneBrush", "WinGBitBlt",
-    "WinGStretchBlt",
-};
 
 struct SystemExport {
   const char* library;
@@ -132,7 +126,7 @@ Library* findLoaded(const std::string& name) {
 
 FARPROC lookupExport(const Library& library, const char* name) {
   if (library.type == LibraryType::WinG) {
-    for (const char* exported : kWinGExports) {
+    for (const char* exported : kWinGExportNames) {
       if (std::strcmp(exported, name) == 0) return reinterpret_cast<FARPROC>(dlsym(library.dl, name));
     }
     return nullptr;
@@ -159,31 +153,19 @@ using namespace winsim;
 
 WIN32_IMPORT DWORD WINAPI GetVersion(void) {
   Call call("GetVersion", ERROR_INVALID_PARAMETER);
-  if (call.faulted()) {
-    call.fail();
-    return call.returnHex(0);
-  }
+  if (call.failsByFault()) return call.returnHex(0);
   return call.returnHex(machine().version);
 }
 
 WIN32_IMPORT HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
   Call call("LoadLibraryA", ERROR_MOD_NOT_FOUND);
   call.string("lpLibFileName", fileName);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HMODULE>(call.returnHandle(nullptr));
-  }
-  if (fileName == nullptr) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<HMODULE>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HMODULE>(call.returnHandle(nullptr));
+  if (call.refuses(fileName == nullptr, ERROR_INVALID_PARAMETER)) return static_cast<HMODULE>(call.returnHandle(nullptr));
   Machine& m = machine();
   // Only the system directory is searched, never the current directory.
   std::string name = systemLibraryName(fileName);
-  if (name.empty() || !libraryPresent(m, name)) {
-    call.error(ERROR_MOD_NOT_FOUND);
-    return static_cast<HMODULE>(call.returnHandle(nullptr));
-  }
+  if (call.refuses(name.empty() || !libraryPresent(m, name), ERROR_MOD_NOT_FOUND)) return static_cast<HMODULE>(call.returnHandle(nullptr));
   Library* loaded = findLoaded(name);
   if (loaded != nullptr) {
     ++loaded->references;
@@ -199,10 +181,7 @@ WIN32_IMPORT HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
   if (name == kWinGName) {
     library->type = LibraryType::WinG;
     library->dl = openWinG();
-    if (library->dl == nullptr) {
-      call.error(ERROR_MOD_NOT_FOUND);
-      return static_cast<HMODULE>(call.returnHandle(nullptr));
-    }
+    if (call.refuses(library->dl == nullptr, ERROR_MOD_NOT_FOUND)) return static_cast<HMODULE>(call.returnHandle(nullptr));
   } else {
     library->type = isSystemLibrary(name) ? LibraryType::System : LibraryType::Plain;
   }
@@ -219,15 +198,9 @@ WIN32_IMPORT FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
   } else {
     call.string("lpProcName", procName);
   }
-  if (call.faulted()) {
-    call.fail();
-    return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
-  }
+  if (call.failsByFault()) return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
   const Library* library = find<Library>(module, Kind::Library);
-  if (library == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
-  }
+  if (call.refuses(library == nullptr, ERROR_INVALID_HANDLE)) return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
   FARPROC address = nullptr;
   if (!ordinal && machine().hiddenExports.count(library->name + "!" + procName) == 0) {
     address = lookupExport(*library, procName);
@@ -240,15 +213,9 @@ WIN32_IMPORT FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
 WIN32_IMPORT BOOL WINAPI FreeLibrary(HMODULE module) {
   Call call("FreeLibrary", ERROR_INVALID_HANDLE);
   call.handle("hLibModule", module);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   Library* library = find<Library>(module, Kind::Library);
-  if (library == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.refuses(library == nullptr, ERROR_INVALID_HANDLE)) return static_cast<BOOL>(call.returnInteger(FALSE));
   if (--library->references == 0) {
     freeLibraryObject(library);
     removeObject(handleValue(module));
@@ -259,10 +226,7 @@ WIN32_IMPORT BOOL WINAPI FreeLibrary(HMODULE module) {
 WIN32_IMPORT UINT WINAPI SetErrorMode(UINT mode) {
   Call call("SetErrorMode", ERROR_INVALID_PARAMETER);
   call.hex("uMode", mode);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnHex(0));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnHex(0));
   Machine& m = machine();
   UINT previous = m.errorMode;
   m.errorMode = mode;
@@ -271,10 +235,7 @@ WIN32_IMPORT UINT WINAPI SetErrorMode(UINT mode) {
 
 WIN32_IMPORT DWORD WINAPI GetLastError(void) {
   Call call("GetLastError", ERROR_SUCCESS);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<DWORD>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<DWORD>(call.returnInteger(0));
   return static_cast<DWORD>(call.returnInteger(machine().lastError));
 }
 
@@ -294,18 +255,12 @@ WIN32_IMPORT void WINAPI SetLastError(DWORD errorCode) {
 WIN32_IMPORT UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
   Call call("GetSystemDirectoryA", ERROR_INVALID_PARAMETER);
   call.pointer("lpBuffer", buffer).integer("uSize", size);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   const UINT length = sizeof(kSystemDirectory) - 1;
   // Too small a buffer: the size needed, terminating null included, and the
   // buffer untouched. Otherwise the length copied, without the null.
   if (size <= length) return static_cast<UINT>(call.returnInteger(length + 1));
-  if (buffer == nullptr) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.refuses(buffer == nullptr, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
   std::memcpy(buffer, kSystemDirectory, length + 1);
   return static_cast<UINT>(call.returnInteger(length));
 }

@@ -9,14 +9,8 @@ using namespace winsim;
 WIN32_IMPORT HDC WINAPI GetDC(HWND window) {
   Call call("GetDC", ERROR_NOT_ENOUGH_MEMORY);
   call.handle("hWnd", window);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HDC>(call.returnHandle(nullptr));
-  }
-  if (window != nullptr && find<Window>(window, Kind::Window) == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<HDC>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HDC>(call.returnHandle(nullptr));
+  if (call.refuses(window != nullptr && find<Window>(window, Kind::Window) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<HDC>(call.returnHandle(nullptr));
   Machine& m = machine();
   auto dc = std::make_unique<Dc>();
   dc->type = window != nullptr ? DcType::Window : DcType::Screen;
@@ -30,15 +24,9 @@ WIN32_IMPORT HDC WINAPI GetDC(HWND window) {
 WIN32_IMPORT int WINAPI ReleaseDC(HWND window, HDC hdc) {
   Call call("ReleaseDC", ERROR_INVALID_PARAMETER);
   call.handle("hWnd", window).handle("hDC", hdc);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<int>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
   const Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (dc == nullptr || dc->type == DcType::Memory || dc->window != handleValue(window)) {
-    call.error(ERROR_INVALID_HANDLE);
-    return static_cast<int>(call.returnInteger(0));
-  }
+  if (call.refuses(dc == nullptr || dc->type == DcType::Memory || dc->window != handleValue(window), ERROR_INVALID_HANDLE)) return static_cast<int>(call.returnInteger(0));
   removeObject(handleValue(hdc));
   return static_cast<int>(call.returnInteger(1));
 }

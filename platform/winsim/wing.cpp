@@ -12,10 +12,7 @@ namespace {
 
 HDC WINAPI wingCreateDC() {
   Call call("WinGCreateDC", ERROR_NOT_ENOUGH_MEMORY);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HDC>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HDC>(call.returnHandle(nullptr));
   DWORD error = 0;
   return static_cast<HDC>(call.returnHandle(toHandle(createMemoryDc(&error))));
 }
@@ -23,14 +20,8 @@ HDC WINAPI wingCreateDC() {
 BOOL WINAPI wingRecommendDIBFormat(BITMAPINFO* format) {
   Call call("WinGRecommendDIBFormat", ERROR_INVALID_PARAMETER);
   call.pointer("pFormat", format);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
-  if (format == nullptr) {
-    call.error(ERROR_INVALID_PARAMETER);
-    return static_cast<BOOL>(call.returnInteger(FALSE));
-  }
+  if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
+  if (call.refuses(format == nullptr, ERROR_INVALID_PARAMETER)) return static_cast<BOOL>(call.returnInteger(FALSE));
   BITMAPINFOHEADER& h = format->bmiHeader;
   h = BITMAPINFOHEADER{};
   h.biSize = sizeof(BITMAPINFOHEADER);
@@ -74,10 +65,7 @@ HBITMAP WINAPI wingCreateBitmap(HDC dc, const BITMAPINFO* header, void** bits) {
 void* WINAPI wingGetDIBPointer(HBITMAP handle, BITMAPINFO* header) {
   Call call("WinGGetDIBPointer", ERROR_INVALID_PARAMETER);
   call.handle("WinGBitmap", handle).pointer("pHeader", header);
-  if (call.faulted()) {
-    call.fail();
-    return const_cast<void*>(call.returnPointer(nullptr));
-  }
+  if (call.failsByFault()) return const_cast<void*>(call.returnPointer(nullptr));
   const Bitmap* bitmap = find<Bitmap>(handle, Kind::Bitmap);
   if (bitmap == nullptr || !bitmap->isDib) {
     call.error(bitmap == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
@@ -103,10 +91,7 @@ UINT WINAPI wingGetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colour
   Call call("WinGGetDIBColorTable", ERROR_INVALID_PARAMETER);
   call.handle("WinGDC", dc).integer("StartIndex", start).integer("NumberOfEntries", count)
       .pointer("pColors", colours);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<UINT>(call.returnInteger(0));
-  }
+  if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   DWORD error = 0;
   UINT done = colours != nullptr ? dibColourTable(dc, start, count, colours, nullptr, &error) : 0;
   if (done == 0) call.error(colours == nullptr ? ERROR_INVALID_PARAMETER : error);
@@ -124,10 +109,7 @@ UINT WINAPI wingSetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* 
 // at 10 to 225 and a grey ramp at 226 to 245.
 HPALETTE WINAPI wingCreateHalftonePalette() {
   Call call("WinGCreateHalftonePalette", ERROR_NOT_ENOUGH_MEMORY);
-  if (call.faulted()) {
-    call.fail();
-    return static_cast<HPALETTE>(call.returnHandle(nullptr));
-  }
+  if (call.failsByFault()) return static_cast<HPALETTE>(call.returnHandle(nullptr));
   PALETTEENTRY entries[256] = {};
   for (int i = 0; i < 10; ++i) {
     entries[i] = kStaticColours[i];
@@ -153,34 +135,32 @@ HPALETTE WINAPI wingCreateHalftonePalette() {
 HANDLE WINAPI wingCreateHalftoneBrush(HDC context, COLORREF colour, int ditherType) {
   Call call("WinGCreateHalftoneBrush", ERROR_NOT_ENOUGH_MEMORY);
   call.handle("Context", context).hex("crColor", colour).integer("DitherType", ditherType);
-  if (call.faulted()) {
-    call.fail();
-    return call.returnHandle(nullptr);
-  }
-  if (find<Dc>(context, Kind::Dc) == nullptr) {
-    call.error(ERROR_INVALID_HANDLE);
-    return call.returnHandle(nullptr);
-  }
+  if (call.failsByFault()) return call.returnHandle(nullptr);
+  if (call.refuses(find<Dc>(context, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return call.returnHandle(nullptr);
   auto brush = std::make_unique<Brush>();
   brush->colour = colour & 0xFFFFFFu;
   return call.returnHandle(toHandle(addObject(std::move(brush))));
 }
 
+// The arguments the two blits share, in the log as WinG names them.
+Call& logBlitArguments(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
+                       int sourceX, int sourceY) {
+  return call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
+      .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
+      .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY);
+}
+
 BOOL WINAPI wingBitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                        int sourceY) {
   Call call("WinGBitBlt", ERROR_INVALID_PARAMETER);
-  call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
-      .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
-      .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY);
+  logBlitArguments(call, dest, x, y, width, height, source, sourceX, sourceY);
   return loggedBlit(call, dest, x, y, width, height, source, sourceX, sourceY);
 }
 
 BOOL WINAPI wingStretchBlt(HDC dest, int x, int y, int width, int height, HDC source,
                            int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
   Call call("WinGStretchBlt", ERROR_INVALID_PARAMETER);
-  call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
-      .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
-      .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY)
+  logBlitArguments(call, dest, x, y, width, height, source, sourceX, sourceY)
       .integer("nWidthSrc", sourceWidth).integer("nHeightSrc", sourceHeight);
   return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY,
                            sourceWidth, sourceHeight);

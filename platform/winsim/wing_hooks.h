@@ -6,18 +6,8 @@
 
 #include "platform/wing.h"
 
-struct WinsimWinGTable {
-  WinGCreateDCFn createDC;
-  WinGRecommendDIBFormatFn recommendDIBFormat;
-  WinGCreateBitmapFn createBitmap;
-  WinGGetDIBPointerFn getDIBPointer;
-  WinGGetDIBColorTableFn getDIBColorTable;
-  WinGSetDIBColorTableFn setDIBColorTable;
-  WinGCreateHalftonePaletteFn createHalftonePalette;
-  WinGCreateHalftoneBrushFn createHalftoneBrush;
-  WinGBitBltFn bitBlt;
-  WinGStretchBltFn stretchBlt;
-};
+// The table winsim hands out: the entry points, as a binder holds them.
+using WinsimWinGTable = WinGEntryPoints;
 
 #if defined(ZADI_BUILDING_WINSIM)
 extern "C" __attribute__((visibility("default"))) const WinsimWinGTable* winsimInternalWinG(void);

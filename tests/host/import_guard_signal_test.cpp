@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tests/host/program_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ TEST(ImportGuard, ATerminatedZadiRenderLeavesNoProgramRunning) {
   ASSERT_TRUE(fs::exists(renderer)) << renderer << " is not built";
   // A long orbit, named by a path no other run uses, so that a program
   // left over can be found by it.
-  const fs::path scratch =
-      fs::path(::testing::TempDir()) / ("zadi_guard_" + std::to_string(getpid()));
-  fs::create_directories(scratch);
+  const ScratchFolder scratch("zadi_guard");
   const std::string out = (scratch / "long-orbit.png").string();
   const program_run::Outcome run = program_run::runCommand(
       "'" + renderer.string() + "' --frames 100000 -o '" + out + "' >/dev/null & pid=$!; " +
@@ -38,8 +36,6 @@ TEST(ImportGuard, ATerminatedZadiRenderLeavesNoProgramRunning) {
     const int pid = std::atoi(run.out.c_str() + (line == std::string::npos ? 0 : line + 1));
     if (pid > 0) kill(pid, SIGKILL);
   }
-  std::error_code error;
-  fs::remove_all(scratch, error);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // and the model's own vertex colours.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +14,8 @@
 
 #include "host/lib/host.h"
 #include "host/lib/model_import.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,22 +25,10 @@ const fs::path kModels = "/usr/share/assimp/models";
 
 class Import : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_import_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
-  }
   fs::path write(const std::string& name, const std::string& text) {
-    std::ofstream(scratch_ / name, std::ios::binary) << text;
-    return scratch_ / name;
+    return scratch_.write(name, text);
   }
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_import"};
 };
 
 // WusonBlitz.b3d with a position key at frame 5 of an animation 1 frame
@@ -149,7 +136,9 @@ TEST_F(Import, BadOffPointCloudsAreRefusedWithTheirFault) {
     const char* text;
     const char* says;
   } cases[] = {
-      {"short of vertices", "OFF\n3 0 0\n0 0 0\n1 0 0\n", "OFF vertex 2 of 3 is missing"},
+      {"short of vertices",
+       "OFF\n3 0 0\n0 0 0\n1 0 0\n# long enough for three vertices\n",
+       "OFF vertex 2 of 3 is missing"},
       {"a vertex not a number", "OFF\n2 0 0\n0 0 0\n1 x 0\n", "OFF vertex 1 of 2"},
       {"no counts", "OFF\n", "the OFF header has no counts"},
   };
@@ -223,13 +212,12 @@ TEST_F(Import, VertexColoursGiveEachFaceItsOwnColour) {
                               "0 0 0 255 0 0\n1 0 0 255 0 0\n0 1 0 255 0 0\n"
                               "2 0 0 0 0 255\n3 0 0 0 0 255\n2 1 0 0 0 255\n"
                               "3 0 1 2\n3 3 4 5\n");
-  zhost::setUpMachine(zhost::Machine{});
   zhost::Device device;
+  ASSERT_TRUE(openOnFreshMachine(&device));
   std::string error;
-  ASSERT_TRUE(device.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
   zhost::Scene scene;
   ASSERT_TRUE(zhost::importModel(path.string(), {}, &scene, &error)) << error;
-  ASSERT_TRUE(zhost::prepareScene(device, scene, zhost::MaterialOverrides{}, &error)) << error;
+  ASSERT_TRUE(sceneIsPrepared(device, scene));
   ASSERT_EQ(scene.objects.size(), 1u);
   const zhost::Mesh& mesh = scene.objects[0].mesh;
   ASSERT_EQ(mesh.faceCount(), 2u);

@@ -4,14 +4,13 @@
 // driver with --driver or ZADI_DRIVER.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/host/program_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -28,10 +27,6 @@ fs::path buildDir() {
 class Installed : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_install_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
     fs::create_directories(scratch_ / "elsewhere");
     const fs::path first = scratch_ / "first";
     const std::string command = std::string("'") + ZADI_CMAKE_COMMAND + "' --install '" +
@@ -42,13 +37,9 @@ class Installed : public ::testing::Test {
     prefix_ = scratch_ / "moved";
     fs::rename(first, prefix_);
   }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
-  }
   std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_install"};
   fs::path prefix_;
 };
 

@@ -5,7 +5,6 @@
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <assimp/Importer.hpp>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "host/lib/obj_reader.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -21,22 +21,10 @@ namespace fs = std::filesystem;
 
 class ObjReader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_obj_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
-  }
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(scratch_ / name, std::ios::binary) << text;
-    return (scratch_ / name).string();
+    return scratch_.write(name, text).string();
   }
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_obj"};
 };
 
 size_t faces(const zhost::ObjModel& m) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,8 +12,9 @@
 
 #include "host/lib/host.h"
 #include "host/lib/png_file.h"
+#include "tests/host/opened_device.h"
 #include "tests/host/program_run.h"
-#include "tests/support/driver_library.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -53,18 +53,7 @@ int colourType(const std::string& png) { return png.size() > 25 ? png[25] : -1; 
 
 class PngFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_png_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
-  }
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_png"};
 };
 
 TEST_F(PngFile, TheBuiltInSceneIsAnIndexedPngWhosePixelsAreTheWindows) {
@@ -72,25 +61,18 @@ TEST_F(PngFile, TheBuiltInSceneIsAnIndexedPngWhosePixelsAreTheWindows) {
     SCOPED_TRACE(display);
     zhost::Machine machine;
     machine.displayBits = display;
-    zhost::setUpMachine(machine);
     zhost::DeviceOptions options;
     options.requestDepth = 8;
     zhost::Device device;
+    ASSERT_TRUE(openOnFreshMachine(&device, options, machine));
     std::string error;
-    ASSERT_TRUE(device.open(driverLibrary(), options, &error)) << error;
     zhost::Scene scene;
     zhost::builtinScene(&scene);
-    ASSERT_TRUE(zhost::prepareScene(device, scene, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device, scene));
     zhost::Window window(320, 240);
     zhost::Raster raster(device, 320, 240);
     ASSERT_TRUE(window.ok() && raster.ok());
-    raster.setClearColour(scene.clear);
-    zhost::Frame frame(device, raster);
-    frame.setCamera(scene.camera);
-    frame.setLighting(scene.lighting);
-    frame.begin();
-    zhost::drawScene(frame, scene);
-    ASSERT_TRUE(frame.show(window));
+    ASSERT_TRUE(zhost::showScene(device, raster, scene, window));
 
     const fs::path path = scratch_ / "scene.png";
     ASSERT_TRUE(zhost::savePng(zhost::windowPicture(window), path.string(), &error)) << error;

@@ -31,17 +31,22 @@ struct Outcome {
   std::string out;  // stdout and stderr together
 };
 
+// Runs a shell command, appending what it writes to its standard output to
+// `out`: its exit status, or -1 when it did not start or exit normally.
+inline int runPiped(const std::string& command, std::string* out) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out->append(buffer, n);
+  const int status = pclose(pipe);
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A shell command line, its stderr joined to its stdout.
 inline Outcome runCommand(const std::string& commandLine) {
   Outcome result;
-  const std::string command = commandLine + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int status = pclose(pipe);
-  if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.status = runPiped(commandLine + " 2>&1", &result.out);
   return result;
 }
 
@@ -77,13 +82,7 @@ inline Split runSplit(const fs::path& program, const std::string& arguments,
                                    std::to_string(reinterpret_cast<uintptr_t>(&result)));
   std::string command = directory.empty() ? "" : "cd '" + directory.string() + "' && ";
   command += environment + " '" + program.string() + "' " + arguments + " 2>'" + err.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int status = pclose(pipe);
-  if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.status = runPiped(command, &result.out);
   result.err = slurp(err);
   std::error_code ignored;
   fs::remove(err, ignored);

@@ -4,8 +4,6 @@
 // host library is in its table.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "tests/host/program_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -78,13 +77,7 @@ class Readme : public ::testing::Test {
     ASSERT_FALSE(text_.empty());
     help_ = program_run::runSplit(program_, "--help").out;
     ASSERT_NE(help_.find("usage:"), std::string::npos);
-    scratch_ = fs::path(::testing::TempDir()) / ("zadi_readme_" + std::to_string(getpid()));
-    fs::remove_all(scratch_);
     fs::create_directories(scratch_ / "out");
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
   }
   // Whether --help lists the option: "--name" followed by a space, a comma
   // or the end of its line.
@@ -99,7 +92,7 @@ class Readme : public ::testing::Test {
   }
 
   fs::path program_;
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_readme"};
   std::string text_;
   std::string help_;
 };

@@ -3,14 +3,13 @@
 // and how much it says.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/host/program_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -25,15 +24,6 @@ class RenderOutput : public ::testing::Test {
   void SetUp() override {
     program_ = program_run::program("zadi-render");
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_output_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
   }
   Split render(const std::string& arguments, const fs::path& directory = {}) {
     return program_run::runSplit(program_, "--size 96x72 " + arguments, directory);
@@ -41,7 +31,7 @@ class RenderOutput : public ::testing::Test {
   std::string at(const std::string& name) { return "'" + (scratch_ / name).string() + "'"; }
 
   fs::path program_;
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_output"};
 };
 
 std::vector<std::string> filesIn(const fs::path& folder) {

@@ -2,8 +2,6 @@
 // Debian's assimp-testmodels, and bad input of every kind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "tests/host/program_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -27,21 +26,12 @@ class RenderProgram : public ::testing::Test {
   void SetUp() override {
     program_ = program_run::program("zadi-render");
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_render_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
   }
   Outcome render(const std::string& arguments) { return run(program_, arguments); }
   std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
   fs::path program_;
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_render"};
 };
 
 size_t distinctColours(const Picture& picture) {
@@ -274,7 +264,7 @@ TEST_F(RenderProgram, AModelImportThatHangsOrCrashesEndsWithOneMessage) {
     const char* says;
   } bad[] = {{"hang.ply", ": the model did not load within 1 s"},
              {"hang.smd", ": the model did not load within 1 s"},
-             {"crash.off", ": the importer crashed on this file"}};
+             {"crash.off", ": OFF vertex 2 of 8 is missing or malformed"}};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.name);
     const Outcome result = renderBounded("1", "--scene " + quoted(data / c.name));

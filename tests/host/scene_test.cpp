@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "tests/host/program_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -42,18 +42,10 @@ class SceneProgram : public ::testing::Test {
   void SetUp() override {
     program_ = sceneProgram();
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("zadi_scene_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(scratch_, error);
   }
 
   fs::path program_;
-  fs::path scratch_;
+  ScratchFolder scratch_{"zadi_scene"};
 };
 
 TEST_F(SceneProgram, WritesTheRenderedWindowAsA640By480Png) {

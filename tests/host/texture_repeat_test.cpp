@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/lib/host.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ zhost::RgbImage picture() {
 class TextureRepeats : public ::testing::Test {
  protected:
   void SetUp() override {
-    zhost::setUpMachine(zhost::Machine{});
-    std::string error;
-    ASSERT_TRUE(device_.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
+    ASSERT_TRUE(openOnFreshMachine(&device_));
     raster_ = std::make_unique<zhost::Raster>(device_, kWidth, kHeight);
     ASSERT_TRUE(raster_->ok());
     zhost::Material tiles;
@@ -50,7 +48,7 @@ class TextureRepeats : public ::testing::Test {
     tiles.texture = scene_.addTexture(picture(), "tiles");
     tiles.textureName = "tiles";
     scene_.addMaterial(tiles);
-    ASSERT_TRUE(zhost::prepareScene(device_, scene_, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device_, scene_));
     ASSERT_TRUE(scene_.materials[0].textured) << "the texture did not convert";
     raster_->setClearColour({0, 0, 0});
     camera_.eye = {0, 3, -4};

@@ -13,7 +13,7 @@
 #include "driver/codes.h"
 #include "host/lib/host.h"
 #include "host/lib/view.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
 
 namespace {
 
@@ -30,12 +30,10 @@ zhost::Box offsetBox() {
 class View : public ::testing::Test {
  protected:
   void SetUp() override {
-    zhost::setUpMachine(zhost::Machine{});
-    std::string error;
-    ASSERT_TRUE(device_.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
+    ASSERT_TRUE(openOnFreshMachine(&device_));
     zhost::Material grey;
     scene_.addMaterial(grey);
-    ASSERT_TRUE(zhost::prepareScene(device_, scene_, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device_, scene_));
   }
 
   // Screen positions (16.16) of world points under `camera` in a w x h

@@ -12,7 +12,7 @@
 
 #include "host/lib/host.h"
 #include "host/lib/model_import.h"
-#include "tests/support/driver_library.h"
+#include "tests/host/opened_device.h"
 
 namespace {
 
@@ -75,9 +75,7 @@ Pinholes countPinholes(zhost::Device& device, zhost::Scene& scene, int width, in
 class Watertight : public ::testing::Test {
  protected:
   void SetUp() override {
-    zhost::setUpMachine(zhost::Machine{});
-    std::string error;
-    ASSERT_TRUE(device_.open(driverLibrary(), zhost::DeviceOptions{}, &error)) << error;
+    ASSERT_TRUE(openOnFreshMachine(&device_));
   }
   zhost::Device device_;
 };
@@ -106,7 +104,7 @@ TEST_F(Watertight, ClosedMeshesShowNoPinholes) {
     } else {
       ASSERT_TRUE(zhost::importModel(m.model, {}, &scene, &error)) << error;
     }
-    ASSERT_TRUE(zhost::prepareScene(device_, scene, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device_, scene));
     for (const auto& size : sizes) {
       for (const bool parallel : {false, true}) {
         SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(size.width) + "x" +

@@ -305,7 +305,7 @@ TEST_F(ViewProgram, AModelOnWhichTheImporterHangsOrCrashesIsOneMessageAndStatusT
     const char* name;
     const char* says;
   } bad[] = {{"hang.ply", ": the model did not load within 1 s"},
-             {"crash.off", ": the importer crashed on this file"}};
+             {"crash.off", ": OFF vertex 2 of 8 is missing or malformed"}};
   for (const auto& c : bad) {
     const Outcome result = program_run::runCommand(
         "cd " + quoted(scratch_) + " && " + environment + "SDL_VIDEODRIVER=dummy timeout 60 " +
