@@ -53,9 +53,10 @@ inline void exactSpan(SpanParameterBlock* b) {
 
   int32_t i = RightToLeft ? n - 1 : -n;  // the next pixel
   int32_t left = n;
-  uint32_t d0 = b->Denominator, s0 = b->DenominatorStep, step2 = b->DenominatorStep2;
+  auto denominator =
+      PixelDenominator::seed(b->Denominator, b->DenominatorStep, b->DenominatorStep2);
   if (n >= kLaneSpan) {
-    auto lanes = DenominatorLanes::seed(d0, s0, step2);
+    auto lanes = DenominatorLanes::seed(b->Denominator, b->DenominatorStep, b->DenominatorStep2);
     __m128i distanceLanes = _mm_set1_epi32(static_cast<int32_t>(acc.distance));
     __m128i jitter[2][4] = {};
     if constexpr (kJitterLanes) phaseJitter(noise, i, direction, jitter);
@@ -110,12 +111,8 @@ inline void exactSpan(SpanParameterBlock* b) {
       lanes.advance();
     }
     left = n & 3;
-    const PixelDenominator last = lanes.pixelByPixel();
-    d0 = static_cast<uint32_t>(_mm_cvtsi128_si32(last.dens));
-    s0 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(last.dens, 4)));
-    step2 = lanes.step2;
+    denominator = lanes.pixelByPixel();
   }
-  auto denominator = PixelDenominator::seed(d0, s0, step2);
   // One pixel with the denominator stepped on its own.
   auto pixel = [&](int32_t k) __attribute__((always_inline)) {
     acc.step();
