@@ -28,7 +28,6 @@
 
 namespace persp_spans {
 
-constexpr uint32_t kNormalised = 0x80000000u;
 constexpr uint32_t kLastPage = 31;
 constexpr uint32_t kNoPage = ~0u;  // no page offset given: the pixel stage works it out
 

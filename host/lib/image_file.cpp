@@ -15,6 +15,15 @@ namespace {
 // refused rather than risking huge allocations.
 constexpr int kLargestSide = 8192;
 
+// A picture's stated size, checked before stb_image decodes it: a few
+// bytes of header can claim a size whose pixels take gigabytes.
+bool sizeFits(int width, int height, const std::string& name, std::string* error) {
+  if (width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide) return true;
+  *error = name + ": the image is " + std::to_string(width) + " x " + std::to_string(height) +
+           ", larger than " + std::to_string(kLargestSide) + " on a side";
+  return false;
+}
+
 bool take(stbi_uc* pixels, int width, int height, const std::string& name, RgbImage* image,
           std::string* error) {
   if (!pixels) {
@@ -22,10 +31,8 @@ bool take(stbi_uc* pixels, int width, int height, const std::string& name, RgbIm
     *error = name + ": cannot read the image (" + (why ? why : "unknown format") + ")";
     return false;
   }
-  if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) {
+  if (!sizeFits(width, height, name, error)) {
     stbi_image_free(pixels);
-    *error = name + ": the image is " + std::to_string(width) + " x " + std::to_string(height) +
-             ", larger than " + std::to_string(kLargestSide) + " on a side";
     return false;
   }
   image->width = width;
@@ -75,6 +82,10 @@ int atEnd(void* user) {
 
 bool loadImageFile(const std::string& path, RgbImage* image, std::string* error) {
   int width = 0, height = 0, channels = 0;
+  if (stbi_info(path.c_str(), &width, &height, &channels) &&
+      !sizeFits(width, height, path, error)) {
+    return false;
+  }
   stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
   return take(pixels, width, height, path, image, error);
 }
@@ -88,6 +99,11 @@ bool loadImageMemory(const uint8_t* bytes, size_t size, const std::string& name,
   int width = 0, height = 0, channels = 0;
   MemoryReader reader = {bytes, size, 0};
   const stbi_io_callbacks callbacks = {readBytes, skipBytes, atEnd};
+  if (stbi_info_from_callbacks(&callbacks, &reader, &width, &height, &channels) &&
+      !sizeFits(width, height, name, error)) {
+    return false;
+  }
+  reader.at = 0;
   stbi_uc* pixels = stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 3);
   return take(pixels, width, height, name, image, error);
 }

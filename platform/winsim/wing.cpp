@@ -142,21 +142,25 @@ HANDLE WINAPI wingCreateHalftoneBrush(HDC context, COLORREF colour, int ditherTy
   return call.returnHandle(toHandle(addObject(std::move(brush))));
 }
 
+// The arguments the two blits share, in the log as WinG names them.
+Call& logBlitArguments(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
+                       int sourceX, int sourceY) {
+  return call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
+      .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
+      .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY);
+}
+
 BOOL WINAPI wingBitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                        int sourceY) {
   Call call("WinGBitBlt", ERROR_INVALID_PARAMETER);
-  call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
-      .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
-      .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY);
+  logBlitArguments(call, dest, x, y, width, height, source, sourceX, sourceY);
   return loggedBlit(call, dest, x, y, width, height, source, sourceX, sourceY);
 }
 
 BOOL WINAPI wingStretchBlt(HDC dest, int x, int y, int width, int height, HDC source,
                            int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
   Call call("WinGStretchBlt", ERROR_INVALID_PARAMETER);
-  call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
-      .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
-      .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY)
+  logBlitArguments(call, dest, x, y, width, height, source, sourceX, sourceY)
       .integer("nWidthSrc", sourceWidth).integer("nHeightSrc", sourceHeight);
   return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY,
                            sourceWidth, sourceHeight);

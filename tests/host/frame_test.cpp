@@ -49,14 +49,13 @@ class HostFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(openOnFreshMachine(&device_));
-    std::string error;
     raster_ = std::make_unique<zhost::Raster>(device_, kWidth, kHeight);
     ASSERT_TRUE(raster_->ok());
     // The palette holds the ramp of the one colour drawn.
     zhost::Material orange;
     orange.colour = {1, 0.5f, 0.2f};
     scene_.addMaterial(orange);
-    ASSERT_TRUE(zhost::prepareScene(device_, scene_, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device_, scene_));
     raster_->setClearColour({0, 0, 0});
     camera_.eye = {0, 0, -5};
     camera_.target = {0, 0, 0};

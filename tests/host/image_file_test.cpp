@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,27 @@ TEST(ImageFile, AnEmptyFirstImageDataChunkReadsThePicture) {
   EXPECT_EQ(image.height, 2);
   const std::vector<uint8_t> expected = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
   EXPECT_EQ(image.rgb, expected);
+}
+
+// A few bytes of TGA header may claim 20000 x 20000 pixels: the size is
+// refused before stb_image decodes (and allocates) anything, from memory and
+// from a file alike; the sanitizer build stopped on the 1.6 GB allocation.
+TEST(ImageFile, AStatedSizePastTheLargestSideIsRefusedBeforeDecoding) {
+  const std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0x20, 0x4E, 0x20, 0x4E, 24, 0, 1, 2, 3, 4, 5, 6};
+  zhost::RgbImage image;
+  std::string error;
+  EXPECT_FALSE(zhost::loadImageMemory(tga.data(), tga.size(), "embedded", &image, &error));
+  EXPECT_NE(error.find("embedded: the image is 20000 x 20000, larger than"), std::string::npos)
+      << error;
+
+  const std::string path = ::testing::TempDir() + "zadi_large_stated.tga";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(tga.data()), static_cast<std::streamsize>(tga.size()));
+  error.clear();
+  EXPECT_FALSE(zhost::loadImageFile(path, &image, &error));
+  EXPECT_NE(error.find("the image is 20000 x 20000, larger than"), std::string::npos) << error;
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(Import, VertexColoursGiveEachFaceItsOwnColour) {
   std::string error;
   zhost::Scene scene;
   ASSERT_TRUE(zhost::importModel(path.string(), {}, &scene, &error)) << error;
-  ASSERT_TRUE(zhost::prepareScene(device, scene, zhost::MaterialOverrides{}, &error)) << error;
+  ASSERT_TRUE(sceneIsPrepared(device, scene));
   ASSERT_EQ(scene.objects.size(), 1u);
   const zhost::Mesh& mesh = scene.objects[0].mesh;
   ASSERT_EQ(mesh.faceCount(), 2u);

@@ -20,4 +20,13 @@ inline ::testing::AssertionResult openOnFreshMachine(zhost::Device* device,
   return ::testing::AssertionFailure() << error;
 }
 
+// prepareScene with no overrides: success, or the host library's reason.
+inline ::testing::AssertionResult sceneIsPrepared(zhost::Device& device, zhost::Scene& scene) {
+  std::string error;
+  if (zhost::prepareScene(device, scene, zhost::MaterialOverrides{}, &error)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << error;
+}
+
 #endif

@@ -68,7 +68,7 @@ TEST_F(PngFile, TheBuiltInSceneIsAnIndexedPngWhosePixelsAreTheWindows) {
     std::string error;
     zhost::Scene scene;
     zhost::builtinScene(&scene);
-    ASSERT_TRUE(zhost::prepareScene(device, scene, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device, scene));
     zhost::Window window(320, 240);
     zhost::Raster raster(device, 320, 240);
     ASSERT_TRUE(window.ok() && raster.ok());

@@ -40,7 +40,6 @@ class TextureRepeats : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(openOnFreshMachine(&device_));
-    std::string error;
     raster_ = std::make_unique<zhost::Raster>(device_, kWidth, kHeight);
     ASSERT_TRUE(raster_->ok());
     zhost::Material tiles;
@@ -49,7 +48,7 @@ class TextureRepeats : public ::testing::Test {
     tiles.texture = scene_.addTexture(picture(), "tiles");
     tiles.textureName = "tiles";
     scene_.addMaterial(tiles);
-    ASSERT_TRUE(zhost::prepareScene(device_, scene_, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device_, scene_));
     ASSERT_TRUE(scene_.materials[0].textured) << "the texture did not convert";
     raster_->setClearColour({0, 0, 0});
     camera_.eye = {0, 3, -4};

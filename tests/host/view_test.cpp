@@ -31,10 +31,9 @@ class View : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(openOnFreshMachine(&device_));
-    std::string error;
     zhost::Material grey;
     scene_.addMaterial(grey);
-    ASSERT_TRUE(zhost::prepareScene(device_, scene_, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device_, scene_));
   }
 
   // Screen positions (16.16) of world points under `camera` in a w x h

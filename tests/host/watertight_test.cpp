@@ -104,7 +104,7 @@ TEST_F(Watertight, ClosedMeshesShowNoPinholes) {
     } else {
       ASSERT_TRUE(zhost::importModel(m.model, {}, &scene, &error)) << error;
     }
-    ASSERT_TRUE(zhost::prepareScene(device_, scene, zhost::MaterialOverrides{}, &error)) << error;
+    ASSERT_TRUE(sceneIsPrepared(device_, scene));
     for (const auto& size : sizes) {
       for (const bool parallel : {false, true}) {
         SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(size.width) + "x" +

@@ -38,7 +38,7 @@ struct DibDc {
   BYTE* bits = nullptr;
   int pitch = 0;
 
-  DibDc(DibHeader& h, UINT usage, HPALETTE palette = nullptr) {
+  DibDc(const DibHeader& h, UINT usage, HPALETTE palette = nullptr) {
     dc = CreateCompatibleDC(nullptr);
     if (palette != nullptr) {
       SelectPalette(dc, palette, TRUE);
@@ -79,6 +79,14 @@ struct PaletteWindow : WindowDc {
   ~PaletteWindow() { DeleteObject(palette); }
 };
 
+// An 8 x 4 top-down 8-bit DIB whose colour table indexes the selected
+// palette one to one.
+DibHeader paletteIndexHeader() {
+  DibHeader h = dibHeader(8, -4, 8);
+  for (int i = 0; i < 256; ++i) h.indices[i] = static_cast<WORD>(i);
+  return h;
+}
+
 // An 8 x 4 top-down pattern: pixel (x, y) holds index 16 + 8y + x.
 void fillPattern(const DibDc& dib) {
   for (int y = 0; y < 4; ++y) {
@@ -88,9 +96,7 @@ void fillPattern(const DibDc& dib) {
 
 TEST_F(Machine, PaletteColoursReachAPaletteDisplayThroughBitBlt) {
   HPALETTE palette = testPalette();
-  DibHeader h = dibHeader(8, -4, 8);
-  for (int i = 0; i < 256; ++i) h.indices[i] = static_cast<WORD>(i);
-  DibDc dib(h, DIB_PAL_COLORS, palette);
+  DibDc dib(paletteIndexHeader(), DIB_PAL_COLORS, palette);
   ASSERT_NE(dib.bits, nullptr);
   fillPattern(dib);
   dib.bits[0] = 3;     // a static colour: 128, 128, 0
@@ -418,9 +424,7 @@ TEST_F(Machine, SavedWindowIsAPng) {
 
 TEST_F(Machine, WindowPixelsAreTheSurfaceThatBlitsReach) {
   HPALETTE palette = testPalette();
-  DibHeader h = dibHeader(8, -4, 8);
-  for (int i = 0; i < 256; ++i) h.indices[i] = static_cast<WORD>(i);
-  DibDc dib(h, DIB_PAL_COLORS, palette);
+  DibDc dib(paletteIndexHeader(), DIB_PAL_COLORS, palette);
   ASSERT_NE(dib.bits, nullptr);
   fillPattern(dib);
   {

@@ -43,6 +43,7 @@ struct DibHeader {
     DWORD masks[3];
   };
   BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(this); }
+  const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(this); }
 };
 
 inline DibHeader dibHeader(LONG width, LONG height, WORD bitCount, DWORD compression = BI_RGB) {
