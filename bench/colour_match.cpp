@@ -169,7 +169,8 @@ BENCHMARK(BM_PrepareMatching)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::printedHelp(argc, argv, R"(bench_colour_match: nearest-colour matching on the default palette.
+  if (bench_main::printedHelp(argc, argv,
+                              R"(bench_colour_match: nearest-colour matching on the default palette.
   BM_MatchColour/G   matchColour on 1,000,000 random queries from a fresh tree
   BM_MatchColourGrown/G  the same queries on the tree they grew
   BM_BruteForce/G    a linear search over the same candidates, decoding each

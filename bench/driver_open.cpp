@@ -53,7 +53,8 @@ BENCHMARK(BM_RebuildShadeTables)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::printedHelp(argc, argv, R"(bench_driver_open: times a full device open and close on the simulated
+  if (bench_main::printedHelp(
+          argc, argv, R"(bench_driver_open: times a full device open and close on the simulated
 machine (BM_OpenClose, GDI and WinG devices) and the shade-table rebuild
 that ends every open (BM_RebuildShadeTables). The open's own cost is
 BM_OpenClose minus BM_RebuildShadeTables.

@@ -39,12 +39,13 @@ std::vector<uint8_t> photoLikePixels() {
       const double u = x / double(kSide), v = y / double(kSide);
       const double sky = 0.5 + 0.5 * std::sin(6.0 * u + 2.0 * v);
       const double hill = v > 0.6 + 0.1 * std::sin(9.0 * u) ? 1.0 : 0.0;
-      const double c[3] = {40 + 170 * sky * (1 - hill) + 60 * hill * u,
-                           80 + 120 * v + 50 * hill,
+      const double c[3] = {40 + 170 * sky * (1 - hill) + 60 * hill * u, 80 + 120 * v + 50 * hill,
                            200 * (1 - v) * (1 - hill) + 30 * std::cos(20 * u * v)};
       for (int k = 0; k < 3; ++k) {
         const int value = static_cast<int>(c[k]) + noise(random);
-        rgb[3 * (y * kSide + x) + k] = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+        rgb[3 * (y * kSide + x) + k] = static_cast<uint8_t>(value < 0     ? 0
+                                                            : value > 255 ? 255
+                                                                          : value);
       }
     }
   }
@@ -160,7 +161,8 @@ BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::printedHelp(argc, argv, R"(bench_image_import: images imported through an opened device's slots.
+  if (bench_main::printedHelp(
+          argc, argv, R"(bench_image_import: images imported through an opened device's slots.
   BM_QuantiseDiffused     convertImage at depth 8 with error diffusion of a
                           photo-like 1024 x 1024 24-bit image
   BM_QuantiseBruteForce   the same with a linear nearest-colour search in the

@@ -38,15 +38,22 @@ const Family kFamilies[] = {
     {"PerspSpansSmoothLit", kSlotDrawTexturedSmooth, false, kRenderPerspective | kRenderLit},
     {"PerspSpansSmoothLitDepth", kSlotDrawTexturedSmooth, true, kRenderPerspective | kRenderLit},
     {"PerspSpansUnlitDithered", kSlotDrawTexturedFlat, false, kRenderPerspective | kRenderDithered},
-    {"PerspSpansFlatLitDithered", kSlotDrawTexturedFlat, false, kRenderPerspective | kRenderLit | kRenderDithered},
-    {"PerspSpansUnlitDitheredDepth", kSlotDrawTexturedFlat, true, kRenderPerspective | kRenderDithered},
-    {"PerspSpansFlatLitDitheredDepth", kSlotDrawTexturedFlat, true, kRenderPerspective | kRenderLit | kRenderDithered},
+    {"PerspSpansFlatLitDithered", kSlotDrawTexturedFlat, false,
+     kRenderPerspective | kRenderLit | kRenderDithered},
+    {"PerspSpansUnlitDitheredDepth", kSlotDrawTexturedFlat, true,
+     kRenderPerspective | kRenderDithered},
+    {"PerspSpansFlatLitDitheredDepth", kSlotDrawTexturedFlat, true,
+     kRenderPerspective | kRenderLit | kRenderDithered},
     {"TexPerspUnlitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, kRenderPerspective},
     {"TexPerspUnlitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, kRenderPerspective},
-    {"TexPerspFlatLitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false, kRenderPerspective | kRenderLit},
-    {"TexPerspFlatLitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true, kRenderPerspective | kRenderLit},
-    {"TexPerspSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, false, kRenderPerspective | kRenderLit},
-    {"TexPerspSmoothLitScreenDoorDepth", kSlotDrawTexturedSmoothScreenDoor, true, kRenderPerspective | kRenderLit},
+    {"TexPerspFlatLitScreenDoor", kSlotDrawTexturedFlatScreenDoor, false,
+     kRenderPerspective | kRenderLit},
+    {"TexPerspFlatLitScreenDoorDepth", kSlotDrawTexturedFlatScreenDoor, true,
+     kRenderPerspective | kRenderLit},
+    {"TexPerspSmoothLitScreenDoor", kSlotDrawTexturedSmoothScreenDoor, false,
+     kRenderPerspective | kRenderLit},
+    {"TexPerspSmoothLitScreenDoorDepth", kSlotDrawTexturedSmoothScreenDoor, true,
+     kRenderPerspective | kRenderLit},
 };
 
 void usage(FILE* out) {
@@ -116,8 +123,7 @@ long exactSpans = 0, linearSpans = 0;
 void countExact(SpanParameterBlock*) { ++exactSpans; }
 void countLinear(SpanParameterBlock*) { ++linearSpans; }
 const SpanVariantTable kCounting = {{countExact, countExact, countExact, countExact, countExact,
-                                     countExact, countExact, countExact, countLinear,
-                                     countLinear}};
+                                     countExact, countExact, countExact, countLinear, countLinear}};
 void countingFamily(SpanParameterBlock* block) {
   block->VariantTable = &kCounting;
   PerspRowLoop(block);

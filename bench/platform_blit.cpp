@@ -86,7 +86,8 @@ void BM_BitBlt8BitDibToWindow(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.blit());
     if (++count % kClearEvery == 0) winsimClearCallLog();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSurfaceBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kSurfaceBytes));
 }
 BENCHMARK(BM_BitBlt8BitDibToWindow)->Unit(benchmark::kMicrosecond);
 
@@ -97,7 +98,8 @@ void BM_MemcpySurface(benchmark::State& state) {
     std::memcpy(dest.data(), source.data(), kSurfaceBytes);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSurfaceBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kSurfaceBytes));
 }
 BENCHMARK(BM_MemcpySurface)->Unit(benchmark::kMicrosecond);
 
@@ -127,8 +129,8 @@ void printRatio() {
     std::memcpy(dest.data(), source.data(), kSurfaceBytes);
     benchmark::ClobberMemory();
   });
-  std::printf("blit %.1f us, memcpy %.1f us, blit / memcpy = %.2f (target: within 3)\n",
-              blit * 1e6, copy * 1e6, blit / copy);
+  std::printf("blit %.1f us, memcpy %.1f us, blit / memcpy = %.2f (target: within 3)\n", blit * 1e6,
+              copy * 1e6, blit / copy);
 }
 
 }  // namespace
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
 Times a 640 x 480 8-bit BitBlt from a DIB section into a simulated window
 against a memcpy of 640 x 480 x 4 bytes, then prints the best-of-300 ratio.
 
-)", argv[0]))
+)",
+                              argv[0]))
     return 0;
   if (bench_main::runBenchmarks(argc, argv) != 0) return 1;
   printRatio();

@@ -116,7 +116,8 @@ raster, each beside memset of the same bytes; compare the bytes_per_second
 of each pair. BM_FillRectInset fills a rectangle 4 pixels narrower, one
 run per row. Google Benchmark's own options follow.
 
-)", kWidth, kHeight))
+)",
+                              kWidth, kHeight))
     return 0;
   return bench_main::runBenchmarks(argc, argv);
 }

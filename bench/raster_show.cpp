@@ -81,7 +81,9 @@ BENCHMARK(BM_PlatformBlit)->ArgName("mode")->DenseRange(1, 3)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::printedHelp(argc, argv, R"(bench_raster_show: times rasterShow of a 640 x 480 raster into a simulated window in
+  if (bench_main::printedHelp(
+          argc, argv,
+          R"(bench_raster_show: times rasterShow of a 640 x 480 raster into a simulated window in
 output modes 1 to 3 (BM_RasterShow/mode:N) beside the platform's own blit of the same
 bitmap (BM_PlatformBlit/mode:N). Target: within 2x of the platform's blit.
 

@@ -33,7 +33,7 @@ constexpr int32_t kTexels = kTextureSide * kTextureSide;
 struct Routine {
   const char* name;
   int32_t slot;
-  bool depth;           // the DepthPrimitiveTable's entry
+  bool depth;  // the DepthPrimitiveTable's entry
   bool textured;
   uint8_t renderFlags;
 };
@@ -118,7 +118,8 @@ struct BenchTexture {
   std::vector<uint8_t> texels = std::vector<uint8_t>(kTexels);
   TextureRecord record{};
   BenchTexture() {
-    for (int k = 0; k < kTexels; ++k) texels[static_cast<size_t>(k)] = static_cast<uint8_t>(1 + (k * 37 + k / kTextureSide) % 250);
+    for (int k = 0; k < kTexels; ++k)
+      texels[static_cast<size_t>(k)] = static_cast<uint8_t>(1 + (k * 37 + k / kTextureSide) % 250);
     record.texels = texels.data();
   }
 };
@@ -143,8 +144,7 @@ struct Triangle {
   // figures count the host's call too, and a record at a fixed offset keeps
   // that call as it has been measured.
   alignas(PolygonRecord) uint8_t storage[polygonRecordSize(3)] = {};
-  Triangle(VertexRecord a, VertexRecord b, VertexRecord c, TextureRecord* texture)
-      : v{a, b, c} {
+  Triangle(VertexRecord a, VertexRecord b, VertexRecord c, TextureRecord* texture) : v{a, b, c} {
     material.colour = 0x140;
     material.opacity = 160;
     material.texture = texture;

@@ -47,8 +47,8 @@ void BM_Draw(benchmark::State& state, const Routine* routine, Size size) {
   const double count = static_cast<double>(state.iterations());
   state.counters["pixels/s"] =
       benchmark::Counter(count * static_cast<double>(pixels), benchmark::Counter::kIsRate);
-  state.counters["triangles/s"] = benchmark::Counter(
-      count * static_cast<double>(triangles.size()), benchmark::Counter::kIsRate);
+  state.counters["triangles/s"] = benchmark::Counter(count * static_cast<double>(triangles.size()),
+                                                     benchmark::Counter::kIsRate);
   for (Triangle* t : triangles) delete t;
 }
 
@@ -95,7 +95,8 @@ and an 8-pixel triangle, reporting pixels/s and triangles/s; and
 transformVertices over 1024 vertices (vertices/s).
 Google Benchmark's own options follow.
 
-)", render_scene::kWidth, render_scene::kHeight))
+)",
+                              render_scene::kWidth, render_scene::kHeight))
     return 0;
   registerAll();
   return bench_main::runBenchmarks(argc, argv);

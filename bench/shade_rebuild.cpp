@@ -36,7 +36,9 @@ BENCHMARK_CAPTURE(BM_RebuildShadeTables, linearGamma22, 0, 1)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_main::printedHelp(argc, argv, R"(bench_shade_rebuild: times rebuildShadeTables at depth 8 on the default palette
+  if (bench_main::printedHelp(
+          argc, argv,
+          R"(bench_shade_rebuild: times rebuildShadeTables at depth 8 on the default palette
 (linear and sine light curves, gamma 1.0 and 2.2). Target: under 5 ms median.
 Try --benchmark_repetitions=10 --benchmark_report_aggregates_only=true.
 

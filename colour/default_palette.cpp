@@ -19,10 +19,9 @@ struct RampPlace {
 // Written in this order: each ramp's last colour lands on the black that
 // starts the ramp written before it, so only the grey ramp keeps its black.
 constexpr RampPlace kRampPlaces[] = {
-    {198, 0.83333f, 1.0f}, {176, 0.66666f, 1.0f}, {154, 0.5f, 1.0f},
-    {132, 0.33333f, 0.5f}, {110, 0.33333f, 1.0f}, {88, 0.16666f, 1.0f},
-    {66, 0.08333f, 1.0f},  {44, 0.0f, 0.5f},      {22, 0.0f, 1.0f},
-    {0, -1.0f, 0.0f},
+    {198, 0.83333f, 1.0f}, {176, 0.66666f, 1.0f}, {154, 0.5f, 1.0f},    {132, 0.33333f, 0.5f},
+    {110, 0.33333f, 1.0f}, {88, 0.16666f, 1.0f},  {66, 0.08333f, 1.0f}, {44, 0.0f, 0.5f},
+    {22, 0.0f, 1.0f},      {0, -1.0f, 0.0f},
 };
 
 void encodeColour(uint8_t* colour) {

@@ -34,7 +34,7 @@ inline const uint8_t* leafCandidates(const MatchLeaf* leaf) {
 // Child i takes the upper half of the red axis when bit 0 of i is set, of
 // green for bit 1, of blue for bit 2.
 struct MatchNode {
-  MatchElement head;     // count 0
+  MatchElement head;  // count 0
   MatchElement* children[8];
 };
 

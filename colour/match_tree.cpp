@@ -59,9 +59,18 @@ MatchBox childBox(const MatchBox& box, int child) {
   const int32_t greenMid = (box.greenLow + box.greenHigh) >> 1;
   const int32_t blueMid = (box.blueLow + box.blueHigh) >> 1;
   MatchBox part = box;
-  if (child & 1) part.redLow = redMid; else part.redHigh = redMid;
-  if (child & 2) part.greenLow = greenMid; else part.greenHigh = greenMid;
-  if (child & 4) part.blueLow = blueMid; else part.blueHigh = blueMid;
+  if (child & 1)
+    part.redLow = redMid;
+  else
+    part.redHigh = redMid;
+  if (child & 2)
+    part.greenLow = greenMid;
+  else
+    part.greenHigh = greenMid;
+  if (child & 4)
+    part.blueLow = blueMid;
+  else
+    part.blueHigh = blueMid;
   return part;
 }
 

@@ -16,9 +16,7 @@ constexpr int32_t kLastDriverEntry = 245;
 
 // The DeviceRecord's `depth`, which the renderer-level codes test; 0 while no
 // host is known.
-inline int32_t recordDepth() {
-  return driverState.host ? driverState.host->device.depth : 0;
-}
+inline int32_t recordDepth() { return driverState.host ? driverState.host->device.depth : 0; }
 
 // Open step at raster depth 8 or less: the system palette (or black), then
 // the default palette into entries 10 to 230.

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/codes.h"
 #include "colour/palette.h"
 #include "colour/shade.h"
+#include "driver/codes.h"
 #include "driver/state.h"
 
 namespace {
@@ -73,15 +73,22 @@ int32_t rendererControl(int32_t code, int32_t arg, void* data, int32_t size) {
       if (!buffer4 || !driverState.shadeTable || arg < 0 || arg >= kShadeTableSize) return 0;
       driverState.shadeTable[arg] = bytes[0];
       return 1;
-    case kControlSineShading: return setSineShading(arg);
-    case kControlShadeKnee: return buffer4 ? setShadeKnee(data) : 0;
-    case kControlSetEntryColour: return buffer4 && isEntry(arg) ? setEntryColour(arg, bytes) : 0;
-    case kControlGetEntryColour: return buffer4 && isEntry(arg) ? getEntryColour(arg, bytes) : 0;
+    case kControlSineShading:
+      return setSineShading(arg);
+    case kControlShadeKnee:
+      return buffer4 ? setShadeKnee(data) : 0;
+    case kControlSetEntryColour:
+      return buffer4 && isEntry(arg) ? setEntryColour(arg, bytes) : 0;
+    case kControlGetEntryColour:
+      return buffer4 && isEntry(arg) ? getEntryColour(arg, bytes) : 0;
     case kControlRebuildShades:
       rebuildShadeTables();
       return 1;
-    case kControlGetMatchable: return buffer4 && isEntry(arg) ? getMatchable(arg, data) : 0;
-    case kControlSetMatchable: return buffer4 && isEntry(arg) ? setMatchable(arg, data) : 0;
-    default: return 0;
+    case kControlGetMatchable:
+      return buffer4 && isEntry(arg) ? getMatchable(arg, data) : 0;
+    case kControlSetMatchable:
+      return buffer4 && isEntry(arg) ? setMatchable(arg, data) : 0;
+    default:
+      return 0;
   }
 }

@@ -1,9 +1,9 @@
 // The second-stage open of both devices and the probe that shares its
 // decisions.
-#include "driver/codes.h"
 #include "colour/gamma.h"
 #include "colour/palette.h"
 #include "colour/shade.h"
+#include "driver/codes.h"
 #include "driver/device.h"
 #include "driver/display.h"
 #include "driver/logical_palette.h"

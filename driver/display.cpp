@@ -1,5 +1,5 @@
-#include "driver/codes.h"
 #include "driver/display.h"
+#include "driver/codes.h"
 
 #include "driver/state.h"
 #include "driver/wing_binding.h"

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-void* heapAlloc(size_t size);          // null on failure
-void* heapAllocZeroed(size_t size);    // null on failure
+void* heapAlloc(size_t size);        // null on failure
+void* heapAllocZeroed(size_t size);  // null on failure
 // Resizes a block; on failure returns null and the old block stays valid.
 void* heapRealloc(void* block, size_t size);
-void heapFree(void* block);            // null is ignored
+void heapFree(void* block);  // null is ignored
 
 // Test hooks: the n-th allocation from now fails (0 turns it off), the
 // number of blocks allocated and not yet freed, and the number of

@@ -87,41 +87,41 @@ constexpr int kPrimitiveTableSize = 64;
 
 // The host's record of operation slots, embedded in its HostContext.
 struct DeviceRecord {
-  int32_t depth;                           // 0
-  int32_t reserved4;                       // 4
-  int32_t levelCount;                      // 8
-  int32_t textureWidth;                    // 12
-  int32_t textureHeight;                   // 16
-  int32_t reserved20;                      // 20
-  RasterCreateFn rasterCreate;             // 24
-  RasterDestroyFn rasterDestroy;           // 28
-  RenderBeginFn renderBegin;               // 32
-  FillRectFn fillRect;                     // 36
-  CopyRectFn copyRect;                     // 40
-  ClearDepthRectFn clearDepthRect;         // 44
-  void* reserved48;                        // 48
-  ConvertImageFn convertImage;             // 52
-  ReadBitmapFn readBitmap;                 // 56
-  CopyRasterToImageFn copyRasterToImage;   // 60
+  int32_t depth;                                     // 0
+  int32_t reserved4;                                 // 4
+  int32_t levelCount;                                // 8
+  int32_t textureWidth;                              // 12
+  int32_t textureHeight;                             // 16
+  int32_t reserved20;                                // 20
+  RasterCreateFn rasterCreate;                       // 24
+  RasterDestroyFn rasterDestroy;                     // 28
+  RenderBeginFn renderBegin;                         // 32
+  FillRectFn fillRect;                               // 36
+  CopyRectFn copyRect;                               // 40
+  ClearDepthRectFn clearDepthRect;                   // 44
+  void* reserved48;                                  // 48
+  ConvertImageFn convertImage;                       // 52
+  ReadBitmapFn readBitmap;                           // 56
+  CopyRasterToImageFn copyRasterToImage;             // 60
   PrimitiveFn plainPrimitives[kPrimitiveTableSize];  // 64
   PrimitiveFn depthPrimitives[kPrimitiveTableSize];  // 320
-  OneArgumentFn slot576;                   // 576
-  RasterShowFn rasterShow;                 // 580
-  NoArgumentFn slot584;                    // 584
-  ColourToPixelFn colourToPixel;           // 588
-  PixelToColourFn pixelToColour;           // 592
-  ShiftAddPixelFn shiftAddPixel;           // 596
-  DeviceQueryFn deviceQuery;               // 600
-  DeviceControlFn deviceControl;           // 604
-  ReleaseBlockFn releaseBlock;             // 608
-  PaletteEntriesFn setPaletteEntries;      // 612
-  PaletteEntriesFn getPaletteEntries;      // 616
-  PaletteChangedFn paletteChanged;         // 620
-  MatchColourFn matchColour;               // 624
-  DeviceOpenFn deviceOpen;                 // 628
-  DeviceProbeFn deviceProbe;               // 632
-  DeviceCloseFn deviceClose;               // 636
-  TransformVerticesFn transformVertices;   // 640
+  OneArgumentFn slot576;                             // 576
+  RasterShowFn rasterShow;                           // 580
+  NoArgumentFn slot584;                              // 584
+  ColourToPixelFn colourToPixel;                     // 588
+  PixelToColourFn pixelToColour;                     // 592
+  ShiftAddPixelFn shiftAddPixel;                     // 596
+  DeviceQueryFn deviceQuery;                         // 600
+  DeviceControlFn deviceControl;                     // 604
+  ReleaseBlockFn releaseBlock;                       // 608
+  PaletteEntriesFn setPaletteEntries;                // 612
+  PaletteEntriesFn getPaletteEntries;                // 616
+  PaletteChangedFn paletteChanged;                   // 620
+  MatchColourFn matchColour;                         // 624
+  DeviceOpenFn deviceOpen;                           // 628
+  DeviceProbeFn deviceProbe;                         // 632
+  DeviceCloseFn deviceClose;                         // 636
+  TransformVerticesFn transformVertices;             // 640
 };
 
 static_assert(offsetof(DeviceRecord, depth) == 0);
@@ -160,10 +160,10 @@ static_assert(sizeof(DeviceRecord) == 644);
 
 // The host's context object, handed to _omdev.
 struct HostContext {
-  int32_t darkColour[3];    // 0, 4, 8: red, green, blue as 16.16 fractions
-  Raster* firstRaster;      // 12
-  int32_t reserved16;       // 16
-  DeviceRecord device;      // 20
+  int32_t darkColour[3];  // 0, 4, 8: red, green, blue as 16.16 fractions
+  Raster* firstRaster;    // 12
+  int32_t reserved16;     // 16
+  DeviceRecord device;    // 20
 };
 
 static_assert(offsetof(HostContext, darkColour) == 0);
@@ -174,25 +174,25 @@ static_assert(offsetof(HostContext, device) == 20);
 // Rasters and images.
 
 // imageFlags bits.
-constexpr uint32_t kImageConverted = 0x1;   // pixels converted by the driver
-constexpr uint32_t kImageTouched = 0x2;     // set by the image operations
+constexpr uint32_t kImageConverted = 0x1;  // pixels converted by the driver
+constexpr uint32_t kImageTouched = 0x2;    // set by the image operations
 constexpr uint32_t kImageRowTableStale = 0x8;
 constexpr uint32_t kImageBottomUpWinG = 0x10;
 
 struct RasterBacking;
 
 struct Image {
-  uint8_t* pixels;          // 0: row 0
-  int32_t imageWidth;       // 4
-  int32_t imageHeight;      // 8
-  int32_t imageDepth;       // 12
-  int32_t stride;           // 16: signed distance from a row to the row below
-  RasterBacking* backing;   // 20
-  int32_t reserved24;       // 24
-  uint8_t* palette;         // 28: 256 RGB triples
-  int32_t reserved32;       // 32
-  int32_t reserved36;       // 36
-  uint32_t imageFlags;      // 40
+  uint8_t* pixels;         // 0: row 0
+  int32_t imageWidth;      // 4
+  int32_t imageHeight;     // 8
+  int32_t imageDepth;      // 12
+  int32_t stride;          // 16: signed distance from a row to the row below
+  RasterBacking* backing;  // 20
+  int32_t reserved24;      // 24
+  uint8_t* palette;        // 28: 256 RGB triples
+  int32_t reserved32;      // 32
+  int32_t reserved36;      // 36
+  uint32_t imageFlags;     // 40
 };
 
 static_assert(offsetof(Image, pixels) == 0);
@@ -206,41 +206,41 @@ static_assert(offsetof(Image, imageFlags) == 40);
 
 // Driver-owned, one per raster whose storage the driver created.
 struct RasterBacking {
-  HDC dc;                    // memory DC (modes 2, 3); null in mode 1
-  uint8_t* bits;             // first byte of pixel storage (bottom row when bottom-up)
-  BITMAPINFO* bitmapInfo;    // header block (mode 1: the whole packed DIB)
-  HBITMAP bitmap;            // modes 2, 3
-  HGDIOBJ previousBitmap;    // what `bitmap` replaced in `dc`
-  int32_t stretchWidth;      // -1, or the size rasterShow stretches to
+  HDC dc;                  // memory DC (modes 2, 3); null in mode 1
+  uint8_t* bits;           // first byte of pixel storage (bottom row when bottom-up)
+  BITMAPINFO* bitmapInfo;  // header block (mode 1: the whole packed DIB)
+  HBITMAP bitmap;          // modes 2, 3
+  HGDIOBJ previousBitmap;  // what `bitmap` replaced in `dc`
+  int32_t stretchWidth;    // -1, or the size rasterShow stretches to
   int32_t stretchHeight;
 };
 
 struct Raster {
-  Raster* next;                 // 0
-  uint8_t reserved4[80];        // 4
-  int32_t windowX;              // 84
-  int32_t windowY;              // 88
-  int32_t width;                // 92
-  int32_t height;               // 96
-  float scaleX;                 // 100
-  float scaleY;                 // 104
-  float nearZ;                  // 108
-  float farZ;                   // 112
-  float reserved116;            // 116
-  float reserved120;            // 120
-  float depthOrigin;            // 124
-  float depthScale;             // 128
-  uint8_t reserved132[8];       // 132
-  int32_t colourValue;          // 140: DeviceColour
-  int32_t colourIndex;          // 144: palette index of that colour
-  uint8_t reserved148[96];      // 148
-  Image* image;                 // 244
-  void* deviceHandle;           // 248: memory DC (modes 2, 3) or packed DIB (mode 1)
-  int32_t needsStorage;         // 252
-  uint8_t reserved256[264];     // 256
-  int32_t projection;           // 520: 1 perspective, 2 parallel
-  int32_t reserved524;          // 524
-  uint8_t** rowTable;           // 528
+  Raster* next;              // 0
+  uint8_t reserved4[80];     // 4
+  int32_t windowX;           // 84
+  int32_t windowY;           // 88
+  int32_t width;             // 92
+  int32_t height;            // 96
+  float scaleX;              // 100
+  float scaleY;              // 104
+  float nearZ;               // 108
+  float farZ;                // 112
+  float reserved116;         // 116
+  float reserved120;         // 120
+  float depthOrigin;         // 124
+  float depthScale;          // 128
+  uint8_t reserved132[8];    // 132
+  int32_t colourValue;       // 140: DeviceColour
+  int32_t colourIndex;       // 144: palette index of that colour
+  uint8_t reserved148[96];   // 148
+  Image* image;              // 244
+  void* deviceHandle;        // 248: memory DC (modes 2, 3) or packed DIB (mode 1)
+  int32_t needsStorage;      // 252
+  uint8_t reserved256[264];  // 256
+  int32_t projection;        // 520: 1 perspective, 2 parallel
+  int32_t reserved524;       // 524
+  uint8_t** rowTable;        // 528
 };
 
 static_assert(offsetof(Raster, next) == 0);
@@ -266,8 +266,8 @@ static_assert(offsetof(Raster, rowTable) == 528);
 // Drawing records.
 
 struct TextureRecord {
-  int32_t reserved0;     // 0x00
-  uint8_t* texels;       // 0x04: 128 x 128 palette indices, row-major
+  int32_t reserved0;  // 0x00
+  uint8_t* texels;    // 0x04: 128 x 128 palette indices, row-major
 };
 static_assert(offsetof(TextureRecord, texels) == 0x04);
 
@@ -278,14 +278,14 @@ constexpr uint8_t kRenderDithered = 0x04;
 constexpr uint8_t kRenderTwoSided = 0x08;
 
 struct MaterialRecord {
-  int32_t reserved0;          // 0x00
-  uint8_t opacity;            // 0x04
+  int32_t reserved0;  // 0x00
+  uint8_t opacity;    // 0x04
   uint8_t reserved5[3];
-  int32_t colour;             // 0x08: colour word
-  uint8_t reserved12[12];     // 0x0C
-  uint8_t renderFlags;        // 0x18
+  int32_t colour;          // 0x08: colour word
+  uint8_t reserved12[12];  // 0x0C
+  uint8_t renderFlags;     // 0x18
   uint8_t reserved25[3];
-  TextureRecord* texture;     // 0x1C
+  TextureRecord* texture;  // 0x1C
 };
 static_assert(offsetof(MaterialRecord, opacity) == 0x04);
 static_assert(offsetof(MaterialRecord, colour) == 0x08);
@@ -294,23 +294,23 @@ static_assert(offsetof(MaterialRecord, texture) == 0x1C);
 
 // 92-byte records, consecutive in the arrays handed to transformVertices.
 struct VertexRecord {
-  float modelX;             // 0
-  float modelY;             // 4
-  float modelZ;             // 8
-  float cameraX;            // 12
-  float cameraY;            // 16
-  float cameraDepth;        // 20 (0x14)
-  int32_t x;                // 24 (0x18), 16.16
-  int32_t y;                // 28 (0x1C), 16.16
-  uint32_t z;               // 32 (0x20), larger is nearer
-  uint8_t reserved36[12];   // 36
-  uint8_t outcode;          // 48 (0x30)
-  uint8_t reserved49[15];   // 49
-  int32_t light;            // 64 (0x40), 16.16
-  uint8_t reserved68[8];    // 68
-  int32_t u;                // 76 (0x4C), 16.16
-  int32_t v;                // 80 (0x50), 16.16
-  uint8_t reserved84[8];    // 84
+  float modelX;            // 0
+  float modelY;            // 4
+  float modelZ;            // 8
+  float cameraX;           // 12
+  float cameraY;           // 16
+  float cameraDepth;       // 20 (0x14)
+  int32_t x;               // 24 (0x18), 16.16
+  int32_t y;               // 28 (0x1C), 16.16
+  uint32_t z;              // 32 (0x20), larger is nearer
+  uint8_t reserved36[12];  // 36
+  uint8_t outcode;         // 48 (0x30)
+  uint8_t reserved49[15];  // 49
+  int32_t light;           // 64 (0x40), 16.16
+  uint8_t reserved68[8];   // 68
+  int32_t u;               // 76 (0x4C), 16.16
+  int32_t v;               // 80 (0x50), 16.16
+  uint8_t reserved84[8];   // 84
 };
 static_assert(offsetof(VertexRecord, modelX) == 0);
 static_assert(offsetof(VertexRecord, cameraX) == 12);

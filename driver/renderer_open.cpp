@@ -51,8 +51,7 @@ void writeRendererSlots(DeviceRecord* record, int32_t depth) {
 // Allocates a block 256 bytes larger than the readable extent and returns the
 // table's 256-byte aligned start inside it; bytes past the table itself are
 // zeroed. Null when the block cannot be had.
-uint8_t* allocateAlignedTable(size_t tableBytes, void** block,
-                              size_t readableBytes = 0) {
+uint8_t* allocateAlignedTable(size_t tableBytes, void** block, size_t readableBytes = 0) {
   if (readableBytes < tableBytes) readableBytes = tableBytes;
   *block = heapAlloc(readableBytes + kTableAlignment);
   if (!*block) return nullptr;
@@ -79,9 +78,8 @@ int32_t openRenderer(DeviceRecord* record, int32_t depth) {
 
   switch (depth) {
     case 8:
-      s.textureShadeTable =
-          allocateAlignedTable(kTextureShadeTableBytes8, &s.textureShadeTableBlock,
-                               kTextureShadeTableReadableBytes8);
+      s.textureShadeTable = allocateAlignedTable(
+          kTextureShadeTableBytes8, &s.textureShadeTableBlock, kTextureShadeTableReadableBytes8);
       if (!s.textureShadeTable) return 0;
       s.shadeTable =
           allocateAlignedTable(kShadeTableBytes, &s.shadeTableBlock, kShadeTableReadableBytes);

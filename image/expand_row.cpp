@@ -85,9 +85,15 @@ int32_t expandRow(uint8_t* buffer, int32_t count, int32_t bits, Image* image, in
   const uint32_t sourcePixels = count > 0 ? static_cast<uint32_t>(count) : 0;
   if (image->imageDepth == kRgbDepth) {
     switch (bits) {
-      case 1: expandPacked<1, true>(buffer, pixels, image->palette); break;
-      case 4: expandPacked<4, true>(buffer, pixels, image->palette); break;
-      case 8: expandIndicesToRgb(buffer, sourcePixels, image->palette); break;
+      case 1:
+        expandPacked<1, true>(buffer, pixels, image->palette);
+        break;
+      case 4:
+        expandPacked<4, true>(buffer, pixels, image->palette);
+        break;
+      case 8:
+        expandIndicesToRgb(buffer, sourcePixels, image->palette);
+        break;
       case 32:
         packQuadsToTriples(buffer, sourcePixels);
         if (flags & kImportBlueFirst) swapRedAndBlue(buffer, sourcePixels);
@@ -95,16 +101,23 @@ int32_t expandRow(uint8_t* buffer, int32_t count, int32_t bits, Image* image, in
       case 24:
         if (flags & kImportBlueFirst) swapRedAndBlue(buffer, sourcePixels);
         break;
-      default: break;
+      default:
+        break;
     }
     return 1;
   }
   switch (bits) {
-    case 1: expandPacked<1, false>(buffer, pixels, nullptr); break;
-    case 4: expandPacked<4, false>(buffer, pixels, nullptr); break;
+    case 1:
+      expandPacked<1, false>(buffer, pixels, nullptr);
+      break;
+    case 4:
+      expandPacked<4, false>(buffer, pixels, nullptr);
+      break;
     case 24:
-    case 32: return 0;
-    default: break;
+    case 32:
+      return 0;
+    default:
+      break;
   }
   return 1;
 }

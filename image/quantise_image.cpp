@@ -160,8 +160,8 @@ Image* quantiseImage(Image* source, Image* destination, int32_t flags) {
   const QuantiseRowFn quantise = rowRoutine(source->imageDepth == 24, diffuse, linear);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = -1; x <= width; ++x) next[x] = {0, 0, 0};
-    const ScanRow row = {imageRow(source, y), imageRow(destination, y), width,
-                         (y & 1) ? -1 : 1, current, next};
+    const ScanRow row = {
+        imageRow(source, y), imageRow(destination, y), width, (y & 1) ? -1 : 1, current, next};
     quantise(source, row, match);
     ChannelError* swap = current;
     current = next;

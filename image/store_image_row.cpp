@@ -21,9 +21,9 @@
 namespace {
 
 constexpr int32_t kRgbDepth = 24;
-constexpr int32_t kOne = 0x10000;          // 1.0 in 16.16
-constexpr int32_t kMaxSumColumns = 256;    // entries of the column sums
-constexpr int32_t kMaxSourceSide = 0x7FFF; // keeps side << 16 in 32 bits
+constexpr int32_t kOne = 0x10000;           // 1.0 in 16.16
+constexpr int32_t kMaxSumColumns = 256;     // entries of the column sums
+constexpr int32_t kMaxSourceSide = 0x7FFF;  // keeps side << 16 in 32 bits
 
 int64_t roundTo8_8(int64_t value) { return (value + 128) >> 8; }
 
@@ -169,8 +169,8 @@ void addRow(const RowSums& sums, ResampleState* state) {
   }
 }
 
-int32_t resampleRow(const uint8_t* buffer, int32_t count, int32_t height, int32_t row,
-                    Image* image, int32_t flags) {
+int32_t resampleRow(const uint8_t* buffer, int32_t count, int32_t height, int32_t row, Image* image,
+                    int32_t flags) {
   ResampleState& state = driverState.resample;
   // The sums read 3 bytes per pixel over the width the steps were made for.
   if (image->imageDepth != kRgbDepth || count != state.sourceWidth) return 0;

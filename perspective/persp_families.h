@@ -7,13 +7,13 @@
 
 #include "render/span_block.h"
 
-void PerspSpansUnlit(SpanParameterBlock* block);                // texel
-void PerspSpansFlatLit(SpanParameterBlock* block);              // ShadeRow[texel]
-void PerspSpansUnlitDepth(SpanParameterBlock* block);           // inclusive depth test
+void PerspSpansUnlit(SpanParameterBlock* block);       // texel
+void PerspSpansFlatLit(SpanParameterBlock* block);     // ShadeRow[texel]
+void PerspSpansUnlitDepth(SpanParameterBlock* block);  // inclusive depth test
 void PerspSpansFlatLitDepth(SpanParameterBlock* block);
-void PerspSpansSmoothLit(SpanParameterBlock* block);            // noise, dithered light
+void PerspSpansSmoothLit(SpanParameterBlock* block);  // noise, dithered light
 void PerspSpansSmoothLitDepth(SpanParameterBlock* block);
-void PerspSpansUnlitDithered(SpanParameterBlock* block);        // noise, jittered fetch
+void PerspSpansUnlitDithered(SpanParameterBlock* block);  // noise, jittered fetch
 void PerspSpansFlatLitDithered(SpanParameterBlock* block);
 void PerspSpansUnlitDitheredDepth(SpanParameterBlock* block);
 void PerspSpansFlatLitDitheredDepth(SpanParameterBlock* block);

@@ -33,8 +33,7 @@ void TexPerspUnlit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, Ver
 void TexPerspFlatLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
   perspTriangle(polygon, a, b, c, kFlatLit, PerspSpansFlatLit);
 }
-void TexPerspUnlitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                        VertexRecord* c) {
+void TexPerspUnlitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
   perspTriangle(polygon, a, b, c, kUnlitDepth, PerspSpansUnlitDepth);
 }
 void TexPerspFlatLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,

@@ -8,8 +8,7 @@
 
 void TexPerspUnlit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c);
 void TexPerspFlatLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c);
-void TexPerspUnlitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                        VertexRecord* c);
+void TexPerspUnlitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c);
 void TexPerspFlatLitDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
                           VertexRecord* c);
 void TexPerspSmoothLit(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c);

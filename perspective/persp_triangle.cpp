@@ -104,10 +104,10 @@ void EdgeSetup(EdgeSide side, const VertexRecord* from, uint32_t qFrom, const Ve
   // difference, subtracted from a negative one, then a truncating division.
   const int32_t difference = wrapSub(static_cast<int32_t>(qTo), static_cast<int32_t>(qFrom));
   const int32_t half = rows >> 1;
-  const int32_t qStep = (difference >= 0 ? wrapAdd(difference, half) : wrapSub(difference, half)) / rows;
+  const int32_t qStep =
+      (difference >= 0 ? wrapAdd(difference, half) : wrapSub(difference, half)) / rows;
   // Callers keep u and v in [0, 256.0); anything else takes the widest shift.
-  const uint32_t bits =
-      static_cast<uint32_t>((from->u | from->v | to->u | to->v) >> 16);
+  const uint32_t bits = static_cast<uint32_t>((from->u | from->v | to->u | to->v) >> 16);
   const int32_t shift = BitLengthTable[bits < 256 ? bits : 255] + 1;
   const int32_t divisorFrom = static_cast<int32_t>(qFrom >> 16);
   const int32_t divisorTo = static_cast<int32_t>(qTo >> 16);
@@ -148,7 +148,8 @@ void perspTriangle(const PolygonRecord* polygon, const VertexRecord* a, const Ve
   block.TopDepth = top->cameraDepth;
   block.NextDepth = next->cameraDepth;
   block.PrevDepth = prev->cameraDepth;
-  const ReciprocalDepths q = reciprocalDepths(top->cameraDepth, next->cameraDepth, prev->cameraDepth);
+  const ReciprocalDepths q =
+      reciprocalDepths(top->cameraDepth, next->cameraDepth, prev->cameraDepth);
   block.TopQ = q.top;
   block.NextQ = q.next;
   block.PrevQ = q.prev;
@@ -198,9 +199,9 @@ void perspTriangle(const PolygonRecord* polygon, const VertexRecord* a, const Ve
   if (extras.screenDoor) block.Opacity = polygon->material->opacity;
   QuantitySteps depth{};
   if (extras.depth) {
-    depth = startingEdgeSteps<DepthRule>(s, rightToLeft, static_cast<int32_t>(top->z),
-                                         static_cast<int32_t>(next->z),
-                                         static_cast<int32_t>(prev->z));
+    depth =
+        startingEdgeSteps<DepthRule>(s, rightToLeft, static_cast<int32_t>(top->z),
+                                     static_cast<int32_t>(next->z), static_cast<int32_t>(prev->z));
     block.LeftDepth = static_cast<uint32_t>(depth.start);
     block.LeftDepthStep = depth.rowStep;
     block.DepthStep = depth.pixelStep;

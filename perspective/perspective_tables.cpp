@@ -55,8 +55,8 @@ int32_t BuildPerspectiveTables() {
   DriverState& s = driverState;
   FreePerspectiveTables();
   buildLogTable(s.LogTable);
-  s.expTableBlock = static_cast<uint32_t*>(
-      heapAlloc((2 * kExpEntries + kLookupEntries) * sizeof(uint32_t)));
+  s.expTableBlock =
+      static_cast<uint32_t*>(heapAlloc((2 * kExpEntries + kLookupEntries) * sizeof(uint32_t)));
   if (!s.expTableBlock) return 0;
   int32_t* const lookupOffsets = reinterpret_cast<int32_t*>(s.expTableBlock + 2 * kExpEntries);
   for (int i = 0; i < kLookupEntries; ++i) {

@@ -125,8 +125,9 @@ void perspRows(SpanParameterBlock* b) {
     b->RowAddress += b->RowPitch;
     if constexpr (StepDepth) {
       // As an address: families without depth leave no ZBuffer row here.
-      b->DepthRowAddress = reinterpret_cast<uint32_t*>(
-          reinterpret_cast<uintptr_t>(b->DepthRowAddress) + static_cast<uintptr_t>(b->DepthRowPitch));
+      b->DepthRowAddress =
+          reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(b->DepthRowAddress) +
+                                      static_cast<uintptr_t>(b->DepthRowPitch));
     }
     if constexpr (StepSeed) b->DitherRowSeed ^= b->DitherRowSeed >> 6;
   }

@@ -211,9 +211,8 @@ WIN32_IMPORT BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int heigh
                                     int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                                     DWORD rop);
 WIN32_IMPORT int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height,
-                                          int sourceX, int sourceY, UINT startScan,
-                                          UINT scanLines, const void* bits,
-                                          const BITMAPINFO* info, UINT usage);
+                                          int sourceX, int sourceY, UINT startScan, UINT scanLines,
+                                          const void* bits, const BITMAPINFO* info, UINT usage);
 WIN32_IMPORT int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX,
                                       int sourceY, int sourceWidth, int sourceHeight,
                                       const void* bits, const BITMAPINFO* info, UINT usage,

@@ -16,9 +16,8 @@ typedef HPALETTE(WINAPI* WinGCreateHalftonePaletteFn)(void);
 typedef HANDLE(WINAPI* WinGCreateHalftoneBrushFn)(HDC context, COLORREF colour, int ditherType);
 typedef BOOL(WINAPI* WinGBitBltFn)(HDC dest, int x, int y, int width, int height, HDC source,
                                    int sourceX, int sourceY);
-typedef BOOL(WINAPI* WinGStretchBltFn)(HDC dest, int x, int y, int width, int height,
-                                       HDC source, int sourceX, int sourceY, int sourceWidth,
-                                       int sourceHeight);
+typedef BOOL(WINAPI* WinGStretchBltFn)(HDC dest, int x, int y, int width, int height, HDC source,
+                                       int sourceX, int sourceY, int sourceWidth, int sourceHeight);
 
 // The ten names, in the order a binder takes them and WinGEntryPoints holds
 // them.

@@ -49,8 +49,7 @@ void destroyRasterStorage(Raster* raster, StorageReleaseFn release);
 // and previousBitmap. Either of `bitmap` and `bits` may be null (its creation
 // failed): then, as when the selection fails, it returns 0 having deleted the
 // bitmap and the DC and freed the header block.
-int32_t keepBitmapInDc(HDC dc, HBITMAP bitmap, void* bits, uint8_t* header,
-                       RasterBacking* backing);
+int32_t keepBitmapInDc(HDC dc, HBITMAP bitmap, void* bits, uint8_t* header, RasterBacking* backing);
 // Release of a bitmap kept selected in its own memory DC (modes 2 and 3):
 // the previous object back, the DC, the bitmap and the header block freed.
 void releaseBitmapInDc(RasterBacking* backing);

@@ -10,8 +10,8 @@ namespace {
 constexpr int32_t kIntegerMask = static_cast<int32_t>(0xFFFF0000u);
 
 template <bool Depth>
-void lineRows(const VertexRecord* first, const VertexRecord* second,
-              const MaterialRecord* material, const int32_t* light) {
+void lineRows(const VertexRecord* first, const VertexRecord* second, const MaterialRecord* material,
+              const int32_t* light) {
   int32_t xs = first->x & kIntegerMask;
   int32_t ys = first->y & kIntegerMask;
   uint32_t zs = first->z;

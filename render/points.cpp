@@ -31,8 +31,10 @@ int32_t drawPoints(PolygonRecord* polygon, int32_t backFacing) {
     if (static_cast<uint32_t>(x) >= columns || static_cast<uint32_t>(y) >= rowCount) continue;
     if constexpr (Smooth) value = flatShade(colour, v->light);
     if constexpr (Depth) {
-      uint32_t* const z = reinterpret_cast<uint32_t*>(
-          reinterpret_cast<uint8_t*>(driverState.zBuffer) + y * driverState.zBufferPitch) + x;
+      uint32_t* const z =
+          reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(driverState.zBuffer) +
+                                      y * driverState.zBufferPitch) +
+          x;
       if (!(*z < v->z)) continue;
       *z = v->z;
     }

@@ -1,6 +1,6 @@
 // The table the primitive installer writes into the DeviceRecord.
-#include "driver/codes.h"
 #include "render/primitive_ops.h"
+#include "driver/codes.h"
 #include "render/primitives.h"
 
 const PrimitiveOperation PrimitiveOperations[kPrimitiveOperationCount] = {
@@ -12,10 +12,14 @@ const PrimitiveOperation PrimitiveOperations[kPrimitiveOperationCount] = {
     {kSlotDrawPolylineSmooth, "DrawPolylineSmooth", DrawPolylineSmooth, DrawPolylineSmoothDepth},
     {kSlotDrawPolygonFlat, "DrawPolygonFlat", DrawPolygonFlat, DrawPolygonFlatDepth},
     {kSlotDrawPolygonSmooth, "DrawPolygonSmooth", DrawPolygonSmooth, DrawPolygonSmoothDepth},
-    {kSlotDrawPolygonFlatScreenDoor, "DrawPolygonFlatScreenDoor", DrawPolygonFlatScreenDoor, DrawPolygonFlatScreenDoorDepth},
-    {kSlotDrawPolygonSmoothScreenDoor, "DrawPolygonSmoothScreenDoor", DrawPolygonSmoothScreenDoor, DrawPolygonSmoothScreenDoorDepth},
+    {kSlotDrawPolygonFlatScreenDoor, "DrawPolygonFlatScreenDoor", DrawPolygonFlatScreenDoor,
+     DrawPolygonFlatScreenDoorDepth},
+    {kSlotDrawPolygonSmoothScreenDoor, "DrawPolygonSmoothScreenDoor", DrawPolygonSmoothScreenDoor,
+     DrawPolygonSmoothScreenDoorDepth},
     {kSlotDrawTexturedFlat, "DrawTexturedFlat", DrawTexturedFlat, DrawTexturedFlatDepth},
     {kSlotDrawTexturedSmooth, "DrawTexturedSmooth", DrawTexturedSmooth, DrawTexturedSmoothDepth},
-    {kSlotDrawTexturedFlatScreenDoor, "DrawTexturedFlatScreenDoor", DrawTexturedFlatScreenDoor, DrawTexturedFlatScreenDoorDepth},
-    {kSlotDrawTexturedSmoothScreenDoor, "DrawTexturedSmoothScreenDoor", DrawTexturedSmoothScreenDoor, DrawTexturedSmoothScreenDoorDepth},
+    {kSlotDrawTexturedFlatScreenDoor, "DrawTexturedFlatScreenDoor", DrawTexturedFlatScreenDoor,
+     DrawTexturedFlatScreenDoorDepth},
+    {kSlotDrawTexturedSmoothScreenDoor, "DrawTexturedSmoothScreenDoor",
+     DrawTexturedSmoothScreenDoor, DrawTexturedSmoothScreenDoorDepth},
 };

@@ -6,8 +6,8 @@
 #include "driver/records.h"
 
 struct PrimitiveOperation {
-  int32_t slot;        // relative slot in each primitive table
-  const char* name;    // the plain variant's name; the Depth variant adds "Depth"
+  int32_t slot;      // relative slot in each primitive table
+  const char* name;  // the plain variant's name; the Depth variant adds "Depth"
   PrimitiveFn plain;
   PrimitiveFn depth;
 };

@@ -53,35 +53,45 @@ void rasteriseShaded(const PolygonRecord* polygon, const VertexRecord* a, const 
 
 }  // namespace rasterise_detail
 
-inline void RasteriseFlat(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<false, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatSpan(block); });
+inline void RasteriseFlat(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                          VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, false, false>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { FlatSpan(block); });
 }
 inline void RasteriseFlatDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                        VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<false, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatDepthSpan(block); });
+                               VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, false, true>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { FlatDepthSpan(block); });
 }
 inline void RasteriseFlatScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                             VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<false, true, false>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatScreenDoorSpan(block); });
+                                    VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, true, false>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { FlatScreenDoorSpan(block); });
 }
 inline void RasteriseFlatScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                                  VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<false, true, true>(polygon, a, b, c, [](SpanParameterBlock* block) { FlatScreenDoorDepthSpan(block); });
+                                         VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<false, true, true>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { FlatScreenDoorDepthSpan(block); });
 }
-inline void RasteriseSmooth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b, VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<true, false, false>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothSpan(block); });
+inline void RasteriseSmooth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
+                            VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, false, false>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { SmoothSpan(block); });
 }
 inline void RasteriseSmoothDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                          VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<true, false, true>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothDepthSpan(block); });
+                                 VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, false, true>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { SmoothDepthSpan(block); });
 }
 inline void RasteriseSmoothScreenDoor(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                               VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<true, true, false>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothScreenDoorSpan(block); });
+                                      VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, true, false>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { SmoothScreenDoorSpan(block); });
 }
 inline void RasteriseSmoothScreenDoorDepth(PolygonRecord* polygon, VertexRecord* a, VertexRecord* b,
-                                    VertexRecord* c) {
-  rasterise_detail::rasteriseShaded<true, true, true>(polygon, a, b, c, [](SpanParameterBlock* block) { SmoothScreenDoorDepthSpan(block); });
+                                           VertexRecord* c) {
+  rasterise_detail::rasteriseShaded<true, true, true>(
+      polygon, a, b, c, [](SpanParameterBlock* block) { SmoothScreenDoorDepthSpan(block); });
 }
 
 #endif

@@ -139,9 +139,9 @@ constexpr int32_t kPatternRun = 16;
 // open the pixel) are worked out once for the 8-pixel period, then the span
 // is drawn 8 pixels a turn. Light and depth step on every pixel.
 template <bool ScreenDoor, DepthTest Depth>
-inline void smoothPatternRun(
-    uint8_t* p, uint32_t* z, int32_t n, uint32_t d, uint32_t s, uint32_t lightStep,
-    uint32_t zValue, uint32_t depthStep, const uint8_t* shadeRow, uint32_t opacity) {
+inline void smoothPatternRun(uint8_t* p, uint32_t* z, int32_t n, uint32_t d, uint32_t s,
+                             uint32_t lightStep, uint32_t zValue, uint32_t depthStep,
+                             const uint8_t* shadeRow, uint32_t opacity) {
   uint32_t bytes[8];
   bool open[8];
   for (int k = 0; k < 8; ++k) {

@@ -24,7 +24,7 @@ struct SpanParameterBlock {
   uint32_t FlatColour;
   const uint8_t* TexelBase;
   const uint8_t* ShadeRow;
-  uint32_t LeftParam;      // running smooth light or packed texture coordinates
+  uint32_t LeftParam;  // running smooth light or packed texture coordinates
   int32_t LeftParamStep;
   int32_t ParamStep;
   int32_t LeftLight;

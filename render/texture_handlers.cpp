@@ -45,11 +45,13 @@ void textureTriangle(const PolygonRecord* polygon, const VertexRecord* a, const 
   QuantitySteps depth{};
   if constexpr (Form::kHasDepth) depth = setupDepth(s);
 
-  walkTriangleRows(s, [](SpanParameterBlock* rows) { Span(rows); }, [&] {
-    block.LeftParamStep = texture.restartRowStep;
-    if constexpr (Lit == Lighting::Smooth) block.LeftLightStep = light.restartRowStep;
-    if constexpr (Form::kHasDepth) block.LeftDepthStep = depth.restartRowStep;
-  });
+  walkTriangleRows(
+      s, [](SpanParameterBlock* rows) { Span(rows); },
+      [&] {
+        block.LeftParamStep = texture.restartRowStep;
+        if constexpr (Lit == Lighting::Smooth) block.LeftLightStep = light.restartRowStep;
+        if constexpr (Form::kHasDepth) block.LeftDepthStep = depth.restartRowStep;
+      });
 }
 
 }  // namespace

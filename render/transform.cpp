@@ -116,8 +116,7 @@ inline __m128 transformLanes(const VertexRecord& v, const PerspectiveLanes& l) {
 
 // x, y, z from (X, Y, Z) with r = 1 / Z: (0 - X) x -scaleX is scaleX x X
 // exactly, so one subtraction forms depthOrigin - Z in lane 2 alone.
-inline void projectLanes(VertexRecord& v, __m128 camera, __m128 zLanes,
-                         const PerspectiveLanes& l) {
+inline void projectLanes(VertexRecord& v, __m128 camera, __m128 zLanes, const PerspectiveLanes& l) {
   const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), zLanes);
   const __m128 screen = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(l.origin, camera), l.scale), r);
   const __m128i fixed = _mm_add_epi32(_mm_cvtps_epi32(screen), l.bias);
@@ -135,11 +134,11 @@ inline uint32_t sideBits(__m128i bits, __m128i zBits) {
 
 }  // namespace
 
-void transformVertices(VertexRecord* vertices, int32_t count, const float* matrix,
-                       Raster* raster, int32_t mode) {
+void transformVertices(VertexRecord* vertices, int32_t count, const float* matrix, Raster* raster,
+                       int32_t mode) {
   if (count <= 0) return;
-  const Projection p{raster->scaleX,   raster->scaleY,      raster->nearZ,
-                     raster->farZ,     raster->depthOrigin, raster->depthScale};
+  const Projection p{raster->scaleX, raster->scaleY,      raster->nearZ,
+                     raster->farZ,   raster->depthOrigin, raster->depthScale};
   const bool perspective = raster->projection == 1;
   const bool clip = (mode & 0xFF) == 2;
   VertexRecord* const end = vertices + count;

@@ -4,7 +4,7 @@
 
 #include "driver/records.h"
 
-void transformVertices(VertexRecord* vertices, int32_t count, const float* matrix,
-                       Raster* raster, int32_t mode);
+void transformVertices(VertexRecord* vertices, int32_t count, const float* matrix, Raster* raster,
+                       int32_t mode);
 
 #endif

@@ -29,18 +29,20 @@ struct TriangleShape {
   const VertexRecord* next;
   const VertexRecord* prev;
   int32_t topX, topY, nextX, nextY, prevX, prevY;  // integer parts
-  int32_t h1;        // N.y - T.y
-  int32_t h2;        // P.y - T.y
+  int32_t h1;                                      // N.y - T.y
+  int32_t h2;                                      // P.y - T.y
   TriangleCase kind;
-  int32_t width;     // Split: RightXStep - LeftXStep (16.16, > 0); else the top row's width
+  int32_t width;  // Split: RightXStep - LeftXStep (16.16, > 0); else the top row's width
 };
 
 // Orders and classifies the triangle and applies the winding test. On
 // acceptance fills `shape` and the edge and row fields of spanBlock (LeftX,
 // RightX, both x steps, RowAddress, RowPitch) and returns true. Inline, so
 // that each rasteriser and handler keeps the shape in registers.
-__attribute__((always_inline)) inline bool setupTriangleEdges(const VertexRecord* a, const VertexRecord* b, const VertexRecord* c,
-                        TriangleShape* shape) {
+__attribute__((always_inline)) inline bool setupTriangleEdges(const VertexRecord* a,
+                                                              const VertexRecord* b,
+                                                              const VertexRecord* c,
+                                                              TriangleShape* shape) {
   // Rotate so that the top vertex comes first; ties go to the first given
   // vertex, then to the third over the second.
   const VertexRecord* t;
@@ -163,8 +165,9 @@ struct TextureRule {
 };
 
 template <class Rule>
-__attribute__((always_inline)) inline QuantitySteps quantitySteps(const TriangleShape& s, int32_t atTop, int32_t atNext,
-                                                           int32_t atPrev) {
+__attribute__((always_inline)) inline QuantitySteps quantitySteps(const TriangleShape& s,
+                                                                  int32_t atTop, int32_t atNext,
+                                                                  int32_t atPrev) {
   QuantitySteps q{};
   switch (s.kind) {
     case TriangleCase::Split: {
@@ -203,9 +206,9 @@ inline uint32_t packTexturePair(int32_t u, int32_t v) {
 // steps, from the vertices' z, and the ZBuffer row of the first row. The
 // steps are returned for the restart of a Split triangle's left edge.
 __attribute__((always_inline)) inline QuantitySteps setupDepth(const TriangleShape& s) {
-  const QuantitySteps depth = quantitySteps<DepthRule>(s, static_cast<int32_t>(s.top->z),
-                                                       static_cast<int32_t>(s.next->z),
-                                                       static_cast<int32_t>(s.prev->z));
+  const QuantitySteps depth =
+      quantitySteps<DepthRule>(s, static_cast<int32_t>(s.top->z), static_cast<int32_t>(s.next->z),
+                               static_cast<int32_t>(s.prev->z));
   spanBlock.LeftDepth = static_cast<uint32_t>(depth.start);
   spanBlock.LeftDepthStep = depth.rowStep;
   spanBlock.DepthStep = depth.pixelStep;

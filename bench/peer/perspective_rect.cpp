@@ -64,7 +64,8 @@ bool zadiRate(const std::string& driver, double seconds, double* framesPerSecond
 
   std::vector<uint8_t> texels(kTexture * kTexture);
   for (int r = 0; r < kTexture; ++r) {
-    for (int c = 0; c < kTexture; ++c) texels[static_cast<size_t>(r * kTexture + c)] = texelAt(r, c);
+    for (int c = 0; c < kTexture; ++c)
+      texels[static_cast<size_t>(r * kTexture + c)] = texelAt(r, c);
   }
   TextureRecord texture{};
   texture.texels = texels.data();
@@ -119,7 +120,8 @@ bool llvmpipeRate(double seconds, double* framesPerSecond, std::string* error) {
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kTexture, kTexture, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kTexture, kTexture, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               rgb.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);

@@ -53,8 +53,7 @@ int render(const std::string& driver, const std::string& output) {
   // With the picture on standard output, the line goes to standard error.
   std::fprintf(output == "-" ? stderr : stdout,
                "wrote %s (640 x 480, %lld triangles in %lld primitives)\n", output.c_str(),
-               static_cast<long long>(counts.triangles),
-               static_cast<long long>(counts.primitives));
+               static_cast<long long>(counts.triangles), static_cast<long long>(counts.primitives));
   return 0;
 }
 

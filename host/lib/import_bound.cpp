@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 // end (the writer is gone), -1 the deadline passed.
 int awaitWord(int from, Clock::time_point deadline) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return -1;
     pollfd watched = {from, POLLIN, 0};
     const int ready = poll(&watched, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
@@ -82,8 +83,8 @@ void forwardEndingSignals(pid_t child) {
 
 [[noreturn]] void watch(pid_t child, int from, const std::string& file, double seconds,
                         std::FILE* err) {
-  const auto deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(seconds));
   const int word = awaitWord(from, deadline);
   if (word == 1) {
     forwardEndingSignals(child);
@@ -100,10 +101,9 @@ void forwardEndingSignals(pid_t child) {
     std::fprintf(err, "%s: %s: the importer crashed on this file (%s)\n",
                  program_invocation_short_name, file.c_str(), strsignal(WTERMSIG(status)));
   } else {
-    std::fprintf(err,
-                 "%s: %s: the importer ended the program while reading this file (status %d)\n",
-                 program_invocation_short_name, file.c_str(),
-                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    std::fprintf(
+        err, "%s: %s: the importer ended the program while reading this file (status %d)\n",
+        program_invocation_short_name, file.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }
   std::fflush(err);
   _exit(2);

@@ -25,8 +25,8 @@ struct Lighting {
   float ambient = 0.3f;
   std::vector<DirectionalLight> lights;
   // A light at the camera, shining along the line of sight on both sides
-  // of a surface: a face turned toward the viewer gets all of it. The frame keeps `toViewer` pointing
-  // back along the camera's line of sight.
+  // of a surface: a face turned toward the viewer gets all of it. The frame keeps `toViewer`
+  // pointing back along the camera's line of sight.
   float headlight = 0.0f;
   Vec3 toViewer = {0, 0, -1};
 

@@ -32,7 +32,8 @@ namespace {
 constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_PreTransformVertices |
                                   aiProcess_SortByPType | aiProcess_FindInvalidData |
                                   aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
-constexpr int kRemovedComponents = aiComponent_ANIMATIONS | aiComponent_CAMERAS | aiComponent_LIGHTS;
+constexpr int kRemovedComponents =
+    aiComponent_ANIMATIONS | aiComponent_CAMERAS | aiComponent_LIGHTS;
 
 // Picture files a model's own name is tried with, for a placeholder texture.
 const char* const kPictureExtensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif"};
@@ -298,7 +299,8 @@ void importObj(const ObjModel& obj, const TextureSources& sources, Scene* scene)
     m.name = source.name;
     m.colour = {source.diffuse.x, source.diffuse.y, source.diffuse.z};
     m.opacity = source.opacity;
-    if (!source.texture.empty()) attachTexture(source.texture, nullptr, sources, scene, &loaded, &m);
+    if (!source.texture.empty())
+      attachTexture(source.texture, nullptr, sources, scene, &loaded, &m);
     scene->addMaterial(std::move(m));
   }
   const bool colours = obj.colours.size() == obj.positions.size();
@@ -346,8 +348,8 @@ void importObj(const ObjModel& obj, const TextureSources& sources, Scene* scene)
 // An OFF model into the scene: its faces as one object of one material,
 // each face in its own colour where the file gives one; without faces its
 // vertices as points.
-bool importOff(const OffModel& off, const std::string& name, const std::string& path,
-               Scene* scene, std::string* error) {
+bool importOff(const OffModel& off, const std::string& name, const std::string& path, Scene* scene,
+               std::string* error) {
   const Material plain;
   const uint32_t material = scene->addMaterial(Material{});
   const size_t first = scene->objects.size();

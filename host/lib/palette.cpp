@@ -119,8 +119,7 @@ std::vector<Rgb> commonColours(const std::vector<const RgbImage*>& pictures, siz
 }  // namespace
 
 bool loadScenePalette(Device& device, const std::vector<int32_t>& colourWords,
-                      const std::vector<const RgbImage*>& pictures,
-                      const std::vector<Rgb>& exact) {
+                      const std::vector<const RgbImage*>& pictures, const std::vector<Rgb>& exact) {
   DeviceRecord* record = device.record();
   const ShadeCurve curve = deviceCurve(record);
   const Rgb dark = device.dark();

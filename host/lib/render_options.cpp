@@ -169,10 +169,8 @@ void addModelOptions(CommandLine& line, RenderOptions* o) {
       "this picture on every textured surface of the model,\n"
       "instead of the textures it names");
   line.flag("--list-formats", &o->listFormats, "list the model formats assimp reads, and exit");
-  line.value(
-      "--size", "WxH", "WxH",
-      sizeInto(&o->width, &o->height),
-      "raster size (default 640x480)");
+  line.value("--size", "WxH", "WxH", sizeInto(&o->width, &o->height),
+             "raster size (default 640x480)");
   line.value(
       "--background", "R,G,B|#RRGGBB", "a colour",
       [o](const std::string& value, std::string* expected) {
@@ -227,10 +225,8 @@ void addDriverOptions(CommandLine& line, RenderOptions* o) {
              "ask for 8-bit rasters (8) or 16-bit ones (16, which\n"
              "this driver does not draw: the open then fails); on a\n"
              "true-colour display 8 is asked for by itself");
-  line.value(
-      "--stretch", "WxH", "WxH",
-      sizeInto(&o->stretchWidth, &o->stretchHeight),
-      "show the raster stretched to that size");
+  line.value("--stretch", "WxH", "WxH", sizeInto(&o->stretchWidth, &o->stretchHeight),
+             "show the raster stretched to that size");
   line.flag(
       "--no-depth", [o] { o->device.depthBuffer = false; }, "depth buffering off");
 }
@@ -258,11 +254,10 @@ void addRenderingOptions(CommandLine& line, RenderOptions* o) {
             "dithered texel sampling: opaque unlit and flat-lit\n"
             "textures only (smooth-lit and screen-door ones have\n"
             "no dithered form; with --shading flat it shows)");
-  line.value(
-      "--opacity", "N", "a number from 0 to 1",
-      numberFrom(0.0, 1.0, "expected a number from 0 to 1", &o->materials.opacity),
-      "every surface at opacity N (0 to 1; below 1: screen\n"
-      "door)");
+  line.value("--opacity", "N", "a number from 0 to 1",
+             numberFrom(0.0, 1.0, "expected a number from 0 to 1", &o->materials.opacity),
+             "every surface at opacity N (0 to 1; below 1: screen\n"
+             "door)");
 }
 
 // How the scene is seen: the camera and its framing of the model.
@@ -277,20 +272,17 @@ void addCameraOptions(CommandLine& line, RenderOptions* o) {
       },
       "the model's axis drawn upward, which the orbit turns\n"
       "about (default +y; CAD and game models often +z)");
-  line.value(
-      "--azimuth", "DEG", "degrees",
-      numberFrom(-360.0, 360.0, "expected degrees from -360 to 360", &o->view.azimuth),
-      "turn the eye about the up axis toward the model's\n"
-      "right (default 0: the front)");
-  line.value(
-      "--elevation", "DEG", "degrees",
-      numberFrom(-90.0, 90.0, "expected degrees from -90 to 90", &o->view.elevation),
-      "raise the eye above the level (default 20)");
-  line.value(
-      "--zoom", "F", "a factor",
-      numberFrom(0.01, 100.0, "expected a factor from 0.01 to 100", &o->view.zoom),
-      "come closer by F (below 1: farther); the model is\n"
-      "otherwise fitted to the picture with a margin");
+  line.value("--azimuth", "DEG", "degrees",
+             numberFrom(-360.0, 360.0, "expected degrees from -360 to 360", &o->view.azimuth),
+             "turn the eye about the up axis toward the model's\n"
+             "right (default 0: the front)");
+  line.value("--elevation", "DEG", "degrees",
+             numberFrom(-90.0, 90.0, "expected degrees from -90 to 90", &o->view.elevation),
+             "raise the eye above the level (default 20)");
+  line.value("--zoom", "F", "a factor",
+             numberFrom(0.01, 100.0, "expected a factor from 0.01 to 100", &o->view.zoom),
+             "come closer by F (below 1: farther); the model is\n"
+             "otherwise fitted to the picture with a margin");
 }
 
 }  // namespace

@@ -209,7 +209,8 @@ Box sceneBox(const Scene& scene) {
   Box box;
   for (const SceneObject& object : scene.objects) {
     if (object.backdrop || object.mesh.cameraSpace) continue;
-    for (const Vec3& position : object.mesh.positions) box.add(transformPoint(object.model, position));
+    for (const Vec3& position : object.mesh.positions)
+      box.add(transformPoint(object.model, position));
   }
   return box;
 }

@@ -33,8 +33,10 @@ bool shiftFor(const VertexRecord* corners, int count, Field field, int64_t* shif
 bool moveToFirstRepeat(VertexRecord* corners, int count) {
   if (count < 1) return true;
   int64_t du = 0, dv = 0;
-  if (!shiftFor(corners, count, [](const VertexRecord& v) { return int64_t{v.u}; }, &du) ||
-      !shiftFor(corners, count, [](const VertexRecord& v) { return int64_t{v.v}; }, &dv)) {
+  if (!shiftFor(
+          corners, count, [](const VertexRecord& v) { return int64_t{v.u}; }, &du) ||
+      !shiftFor(
+          corners, count, [](const VertexRecord& v) { return int64_t{v.v}; }, &dv)) {
     return false;
   }
   // Both results lie in [0, 256.0), so they fit.

@@ -73,7 +73,7 @@ class Viewer {
 
   std::unique_ptr<Session> session_;
   SdlWindow sdl_;
-  std::unique_ptr<FrameWorker> worker_;  // started after the first import
+  std::unique_ptr<FrameWorker> worker_;             // started after the first import
   int target_ = 0;                                  // the simulated window the next frame goes to
   bool unshown_ = false;                            // the other one holds a frame not yet shown
   const uint32_t* pixels_[2] = {nullptr, nullptr};  // the windows' surfaces

@@ -182,9 +182,8 @@ HWND createWindow() {
   windowClass.lpszClassName = kWindowClass;
   // No background brush: nothing but the runs paint the window.
   if (!RegisterClassA(&windowClass)) return nullptr;
-  HWND window = CreateWindowA(kWindowClass, "zadi smoke", WS_POPUP | WS_VISIBLE, 0, 0,
-                              kWindowWidth, kWindowHeight, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
+  HWND window = CreateWindowA(kWindowClass, "zadi smoke", WS_POPUP | WS_VISIBLE, 0, 0, kWindowWidth,
+                              kWindowHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   return window;
@@ -295,10 +294,10 @@ void drawAndShow(DeviceRecord* device, HostContext* host, HWND window, const Mac
   if (machine.displayBits == 32 && !expected.paletteDevice) {
     // The display was asked and has no palette: the open laid the default palette.
     SmokePicture opened;
-    check(readDevicePalette(device, opened.openPalette) &&
-              std::memcmp(opened.openPalette, reference.openPalette,
-                          sizeof opened.openPalette) == 0,
-          "the open left the reference's default palette");
+    check(
+        readDevicePalette(device, opened.openPalette) &&
+            std::memcmp(opened.openPalette, reference.openPalette, sizeof opened.openPalette) == 0,
+        "the open left the reference's default palette");
   }
 
   HostRaster* raster = new HostRaster();
@@ -345,8 +344,8 @@ void runOnce(const RunSpec& run, const Expected& expected, HWND window, const Ma
   const std::string dllPath = besideThisProgram("ZADI8Z20.DLL");
   HMODULE dll = LoadLibraryA(dllPath.c_str());
   if (!check(dll != nullptr, "LoadLibraryA loads %s", dllPath.c_str())) return;
-  const OmdevFn omdev = reinterpret_cast<OmdevFn>(
-      reinterpret_cast<void (*)(void)>(GetProcAddress(dll, "_omdev")));
+  const OmdevFn omdev =
+      reinterpret_cast<OmdevFn>(reinterpret_cast<void (*)(void)>(GetProcAddress(dll, "_omdev")));
   if (check(omdev != nullptr, "the DLL exports _omdev")) {
     HostContext* host = new HostContext();
     char names[24];
@@ -434,8 +433,8 @@ int main(int argc, char** argv) {
   SmokePicture reference;
   if (!readSmokePicture(referencePath, &reference) || reference.width != kSmokeWidth ||
       reference.height != kSmokeHeight) {
-    std::fprintf(stderr, "smoke: %s is not a %d x %d smoke reference\n", referencePath,
-                 kSmokeWidth, kSmokeHeight);
+    std::fprintf(stderr, "smoke: %s is not a %d x %d smoke reference\n", referencePath, kSmokeWidth,
+                 kSmokeHeight);
     return 2;
   }
   HWND window = createWindow();

@@ -184,5 +184,4 @@ extern "C" {
 WINSIM_API const char* winsimCallLog(void) { return winsim::log().c_str(); }
 
 WINSIM_API void winsimClearCallLog(void) { winsim::clearLog(); }
-
 }

@@ -19,10 +19,10 @@ struct DibFormat {
   unsigned bitCount = 8;
   DWORD compression = BI_RGB;
   ChannelMasks masks{};
-  uint32_t colourCount = 0;   // entries in the caller's colour table (8 bits or less)
-  uint32_t tableOffset = 0;   // byte offset of the colour table from the header
-  uint32_t rowBytes = 0;      // DWORD-aligned
-  uint32_t imageBytes = 0;    // rowBytes x height
+  uint32_t colourCount = 0;  // entries in the caller's colour table (8 bits or less)
+  uint32_t tableOffset = 0;  // byte offset of the colour table from the header
+  uint32_t rowBytes = 0;     // DWORD-aligned
+  uint32_t imageBytes = 0;   // rowBytes x height
 };
 
 // False with *error set for a header this machine does not accept: biSize

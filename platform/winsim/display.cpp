@@ -25,7 +25,8 @@ uint32_t displayColour(uint32_t rgb) {
   const Machine& m = machine();
   switch (m.displayBits) {
     case 24:
-    case 32: return rgb & 0xFFFFFFu;
+    case 32:
+      return rgb & 0xFFFFFFu;
     case 15:
       return rgbOf(reduceChannel(redOf(rgb), 5), reduceChannel(greenOf(rgb), 5),
                    reduceChannel(blueOf(rgb), 5));

@@ -39,7 +39,8 @@ void defaultColours(Bitmap* bitmap) {
 uint32_t colourTableAccess(Dc* dc, UINT start, UINT count, RGBQUAD* get, const RGBQUAD* set,
                            DWORD* error) {
   Bitmap* bitmap = selectedBitmap(dc);
-  if (bitmap == nullptr || !bitmap->isDib || bitmap->bitCount > 8 || (get == nullptr && set == nullptr)) {
+  if (bitmap == nullptr || !bitmap->isDib || bitmap->bitCount > 8 ||
+      (get == nullptr && set == nullptr)) {
     *error = ERROR_INVALID_PARAMETER;
     return 0;
   }
@@ -213,8 +214,11 @@ using namespace winsim;
 WIN32_IMPORT HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
                                          const void* bits) {
   Call call("CreateBitmap", ERROR_NOT_ENOUGH_MEMORY);
-  call.integer("nWidth", width).integer("nHeight", height).integer("nPlanes", planes)
-      .integer("nBitCount", bitsPerPixel).pointer("lpBits", bits);
+  call.integer("nWidth", width)
+      .integer("nHeight", height)
+      .integer("nPlanes", planes)
+      .integer("nBitCount", bitsPerPixel)
+      .pointer("lpBits", bits);
   if (call.failsByFault()) return static_cast<HBITMAP>(call.returnHandle(nullptr));
   // Documented: a zero size gives the 1 x 1 monochrome bitmap.
   if (width == 0 || height == 0) {
@@ -233,13 +237,17 @@ WIN32_IMPORT HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UIN
   call.handle("hdc", dc);
   if (info != nullptr) {
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    call.integer("biWidth", h.biWidth).integer("biHeight", h.biHeight)
-        .integer("biBitCount", h.biBitCount).integer("biCompression", h.biCompression)
+    call.integer("biWidth", h.biWidth)
+        .integer("biHeight", h.biHeight)
+        .integer("biBitCount", h.biBitCount)
+        .integer("biCompression", h.biCompression)
         .integer("biClrUsed", h.biClrUsed);
   } else {
     call.pointer("pbmi", nullptr);
   }
-  call.integer("iUsage", usage).pointer("ppvBits", bits).pointer("hSection", section)
+  call.integer("iUsage", usage)
+      .pointer("ppvBits", bits)
+      .pointer("hSection", section)
       .integer("offset", offset);
   if (call.faulted()) {
     if (bits != nullptr) *bits = nullptr;
@@ -258,7 +266,8 @@ WIN32_IMPORT int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer) {
   if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
   if (const Bitmap* bitmap = find<Bitmap>(object, Kind::Bitmap)) {
     if (buffer == nullptr) return static_cast<int>(call.returnInteger(sizeof(BITMAP)));
-    if (call.refuses(size < static_cast<int>(sizeof(BITMAP)), ERROR_INVALID_PARAMETER)) return static_cast<int>(call.returnInteger(0));
+    if (call.refuses(size < static_cast<int>(sizeof(BITMAP)), ERROR_INVALID_PARAMETER))
+      return static_cast<int>(call.returnInteger(0));
     BITMAP out;
     out.bmType = 0;
     out.bmWidth = bitmap->width;
@@ -281,7 +290,8 @@ WIN32_IMPORT int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer) {
   if (const Palette* palette = find<Palette>(object, Kind::Palette)) {
     // A palette answers with its entry count, one WORD.
     if (buffer == nullptr) return static_cast<int>(call.returnInteger(sizeof(WORD)));
-    if (call.refuses(size < static_cast<int>(sizeof(WORD)), ERROR_INVALID_PARAMETER)) return static_cast<int>(call.returnInteger(0));
+    if (call.refuses(size < static_cast<int>(sizeof(WORD)), ERROR_INVALID_PARAMETER))
+      return static_cast<int>(call.returnInteger(0));
     WORD count = static_cast<WORD>(palette->entries.size());
     std::memcpy(buffer, &count, sizeof(count));
     return static_cast<int>(call.returnInteger(sizeof(WORD)));
@@ -295,8 +305,10 @@ WIN32_IMPORT LONG WINAPI GetBitmapBits(HBITMAP handle, LONG size, LPVOID bits) {
   call.handle("hbit", handle).integer("cb", size).pointer("lpvBits", bits);
   if (call.failsByFault()) return static_cast<LONG>(call.returnInteger(0));
   const Bitmap* bitmap = find<Bitmap>(handle, Kind::Bitmap);
-  if (call.refuses(bitmap == nullptr, ERROR_INVALID_HANDLE)) return static_cast<LONG>(call.returnInteger(0));
-  if (call.refuses(bits == nullptr || size <= 0, ERROR_INVALID_PARAMETER)) return static_cast<LONG>(call.returnInteger(0));
+  if (call.refuses(bitmap == nullptr, ERROR_INVALID_HANDLE))
+    return static_cast<LONG>(call.returnInteger(0));
+  if (call.refuses(bits == nullptr || size <= 0, ERROR_INVALID_PARAMETER))
+    return static_cast<LONG>(call.returnInteger(0));
   uint8_t* out = static_cast<uint8_t*>(bits);
   size_t wanted = static_cast<size_t>(size);
   size_t copied = 0;
@@ -356,7 +368,9 @@ WIN32_IMPORT COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF colour) {
 
 WIN32_IMPORT UINT WINAPI SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours) {
   Call call("SetDIBColorTable", ERROR_INVALID_PARAMETER);
-  call.handle("hdc", dc).integer("iStart", start).integer("cEntries", count)
+  call.handle("hdc", dc)
+      .integer("iStart", start)
+      .integer("cEntries", count)
       .pointer("prgbq", colours);
   return loggedSetDibColourTable(call, dc, start, count, colours);
 }

@@ -125,7 +125,8 @@ class Copier {
     if (rawCopy_ && source_.bitCount >= 8) {
       size_t bytes = source_.bitCount / 8u;
       std::memmove(dest_.view.row(dy) + static_cast<size_t>(dx) * bytes,
-                   source_.row(sy) + static_cast<size_t>(sx) * bytes, static_cast<size_t>(n) * bytes);
+                   source_.row(sy) + static_cast<size_t>(sx) * bytes,
+                   static_cast<size_t>(n) * bytes);
       return;
     }
     for (int i = 0; i < n; ++i) pixel(dx + i, dy, sx + i, sy);
@@ -134,7 +135,8 @@ class Copier {
   void pixel(int dx, int dy, int sx, int sy) {
     uint32_t raw = readRaw(source_, sx, sy);
     if (dest_.surface != nullptr) {
-      surfaceRow(dy)[dx] = source_.bitCount <= 8 ? lut_[raw & 0xFFu] : mapper_(rawToRgb(source_, raw));
+      surfaceRow(dy)[dx] =
+          source_.bitCount <= 8 ? lut_[raw & 0xFFu] : mapper_(rawToRgb(source_, raw));
     } else if (rawCopy_) {
       writeRaw(dest_.view, dx, dy, raw);
     } else if (source_.bitCount <= 8) {
@@ -175,10 +177,26 @@ void copyRect(const PixelView& source, Int sx, Int sy, Int sw, Int sh, const Des
   if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
   bool flipX = false;
   bool flipY = false;
-  if (dw < 0) { dx += dw; dw = -dw; flipX = !flipX; }
-  if (dh < 0) { dy += dh; dh = -dh; flipY = !flipY; }
-  if (sw < 0) { sx += sw; sw = -sw; flipX = !flipX; }
-  if (sh < 0) { sy += sh; sh = -sh; flipY = !flipY; }
+  if (dw < 0) {
+    dx += dw;
+    dw = -dw;
+    flipX = !flipX;
+  }
+  if (dh < 0) {
+    dy += dh;
+    dh = -dh;
+    flipY = !flipY;
+  }
+  if (sw < 0) {
+    sx += sw;
+    sw = -sw;
+    flipX = !flipX;
+  }
+  if (sh < 0) {
+    sy += sh;
+    sh = -sh;
+    flipY = !flipY;
+  }
   Copier copier(source, dest);
 
   if (sw == dw && sh == dh && !flipX && !flipY) {
@@ -256,8 +274,8 @@ BOOL blitDc(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   const Dc* dest = find<Dc>(destHandle, Kind::Dc);
   const Dc* source = find<Dc>(sourceHandle, Kind::Dc);
   if (dest == nullptr || source == nullptr) {
-    *error = dest != nullptr && sourceHandle == nullptr ? ERROR_INVALID_PARAMETER
-                                                        : ERROR_INVALID_HANDLE;
+    *error =
+        dest != nullptr && sourceHandle == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
     return FALSE;
   }
   // Reading back from windows is not simulated.
@@ -284,8 +302,8 @@ BOOL blitDc(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
 
 }  // namespace
 
-BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
-                int sourceX, int sourceY) {
+BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY) {
   if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   DWORD error = 0;
   // A negative size draws nothing (the unstretched copy does not mirror).
@@ -300,8 +318,8 @@ BOOL loggedStretchBlit(Call& call, HDC dest, int x, int y, int width, int height
                        int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
   if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   DWORD error = 0;
-  BOOL done =
-      blitDc(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, &error);
+  BOOL done = blitDc(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+                     &error);
   if (!done) call.error(error);
   return static_cast<BOOL>(call.returnInteger(done));
 }
@@ -313,11 +331,18 @@ using namespace winsim;
 WIN32_IMPORT BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
                                 int sourceX, int sourceY, DWORD rop) {
   Call call("BitBlt", ERROR_INVALID_PARAMETER);
-  call.handle("hdc", dest).integer("x", x).integer("y", y).integer("cx", width)
-      .integer("cy", height).handle("hdcSrc", source).integer("x1", sourceX)
-      .integer("y1", sourceY).hex("rop", rop);
+  call.handle("hdc", dest)
+      .integer("x", x)
+      .integer("y", y)
+      .integer("cx", width)
+      .integer("cy", height)
+      .handle("hdcSrc", source)
+      .integer("x1", sourceX)
+      .integer("y1", sourceY)
+      .hex("rop", rop);
   // A planted fault comes first: loggedBlit reports it.
-  if (call.refuses(rop != SRCCOPY && !call.faulted(), ERROR_INVALID_PARAMETER)) return static_cast<BOOL>(call.returnInteger(FALSE));
+  if (call.refuses(rop != SRCCOPY && !call.faulted(), ERROR_INVALID_PARAMETER))
+    return static_cast<BOOL>(call.returnInteger(FALSE));
   return loggedBlit(call, dest, x, y, width, height, source, sourceX, sourceY);
 }
 
@@ -325,25 +350,40 @@ WIN32_IMPORT BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int heigh
                                     int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                                     DWORD rop) {
   Call call("StretchBlt", ERROR_INVALID_PARAMETER);
-  call.handle("hdcDest", dest).integer("xDest", x).integer("yDest", y).integer("wDest", width)
-      .integer("hDest", height).handle("hdcSrc", source).integer("xSrc", sourceX)
-      .integer("ySrc", sourceY).integer("wSrc", sourceWidth).integer("hSrc", sourceHeight)
+  call.handle("hdcDest", dest)
+      .integer("xDest", x)
+      .integer("yDest", y)
+      .integer("wDest", width)
+      .integer("hDest", height)
+      .handle("hdcSrc", source)
+      .integer("xSrc", sourceX)
+      .integer("ySrc", sourceY)
+      .integer("wSrc", sourceWidth)
+      .integer("hSrc", sourceHeight)
       .hex("rop", rop);
   // A planted fault comes first: loggedStretchBlit reports it.
-  if (call.refuses(rop != SRCCOPY && !call.faulted(), ERROR_INVALID_PARAMETER)) return static_cast<BOOL>(call.returnInteger(FALSE));
+  if (call.refuses(rop != SRCCOPY && !call.faulted(), ERROR_INVALID_PARAMETER))
+    return static_cast<BOOL>(call.returnInteger(FALSE));
   return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
                            sourceHeight);
 }
 
 WIN32_IMPORT int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height,
-                                          int sourceX, int sourceY, UINT startScan,
-                                          UINT scanLines, const void* bits,
-                                          const BITMAPINFO* info, UINT usage) {
+                                          int sourceX, int sourceY, UINT startScan, UINT scanLines,
+                                          const void* bits, const BITMAPINFO* info, UINT usage) {
   Call call("SetDIBitsToDevice", ERROR_INVALID_PARAMETER);
-  call.handle("hdc", hdc).integer("xDest", x).integer("yDest", y).integer("w", width)
-      .integer("h", height).integer("xSrc", sourceX).integer("ySrc", sourceY)
-      .integer("StartScan", startScan).integer("cLines", scanLines).pointer("lpvBits", bits)
-      .dibHeader(info).integer("ColorUse", usage);
+  call.handle("hdc", hdc)
+      .integer("xDest", x)
+      .integer("yDest", y)
+      .integer("w", width)
+      .integer("h", height)
+      .integer("xSrc", sourceX)
+      .integer("ySrc", sourceY)
+      .integer("StartScan", startScan)
+      .integer("cLines", scanLines)
+      .pointer("lpvBits", bits)
+      .dibHeader(info)
+      .integer("ColorUse", usage);
   DibCopy copy;
   if (!startDibCopy(call, hdc, SRCCOPY, bits, info, usage, &copy)) {
     return static_cast<int>(call.returnInteger(0));
@@ -351,16 +391,18 @@ WIN32_IMPORT int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DW
   const DibFormat& format = copy.format;
   // The buffer holds scan lines startScan onwards (counted from the bottom
   // of a bottom-up DIB, from the top of a top-down one).
-  if (call.refuses(startScan >= static_cast<UINT>(format.height) || scanLines == 0, ERROR_INVALID_PARAMETER)) return static_cast<int>(call.returnInteger(0));
+  if (call.refuses(startScan >= static_cast<UINT>(format.height) || scanLines == 0,
+                   ERROR_INVALID_PARAMETER))
+    return static_cast<int>(call.returnInteger(0));
   UINT available = static_cast<UINT>(format.height) - startScan;
   int lines = static_cast<int>(scanLines < available ? scanLines : available);
-  PixelView view = dibView(format, bits, lines, copy.colours.data(),
-                           static_cast<uint32_t>(copy.colours.size()));
+  PixelView view =
+      dibView(format, bits, lines, copy.colours.data(), static_cast<uint32_t>(copy.colours.size()));
   Int w = static_cast<Int>(width);
   Int h = static_cast<Int>(height);
   // Source y is measured from the bottom scan line of a bottom-up DIB.
-  Int viewY = format.topDown ? Int{sourceY} - Int{startScan}
-                             : Int{startScan} + lines - Int{sourceY} - h;
+  Int viewY =
+      format.topDown ? Int{sourceY} - Int{startScan} : Int{startScan} + lines - Int{sourceY} - h;
   copyRect(view, sourceX, viewY, w, h, copy.target, x, y, w, h);
   return static_cast<int>(call.returnInteger(lines));
 }
@@ -370,10 +412,19 @@ WIN32_IMPORT int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int heig
                                       const void* bits, const BITMAPINFO* info, UINT usage,
                                       DWORD rop) {
   Call call("StretchDIBits", ERROR_INVALID_PARAMETER);
-  call.handle("hdc", hdc).integer("xDest", x).integer("yDest", y).integer("DestWidth", width)
-      .integer("DestHeight", height).integer("xSrc", sourceX).integer("ySrc", sourceY)
-      .integer("SrcWidth", sourceWidth).integer("SrcHeight", sourceHeight)
-      .pointer("lpBits", bits).dibHeader(info).integer("iUsage", usage).hex("rop", rop);
+  call.handle("hdc", hdc)
+      .integer("xDest", x)
+      .integer("yDest", y)
+      .integer("DestWidth", width)
+      .integer("DestHeight", height)
+      .integer("xSrc", sourceX)
+      .integer("ySrc", sourceY)
+      .integer("SrcWidth", sourceWidth)
+      .integer("SrcHeight", sourceHeight)
+      .pointer("lpBits", bits)
+      .dibHeader(info)
+      .integer("iUsage", usage)
+      .hex("rop", rop);
   DibCopy copy;
   if (!startDibCopy(call, hdc, rop, bits, info, usage, &copy)) {
     return static_cast<int>(call.returnInteger(0));

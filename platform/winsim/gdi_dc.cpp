@@ -42,15 +42,23 @@ Dc* dcSelecting(uint32_t handle) {
 int deviceCaps(int index) {
   const Machine& m = machine();
   switch (index) {
-    case HORZRES: return m.displayWidth;
-    case VERTRES: return m.displayHeight;
+    case HORZRES:
+      return m.displayWidth;
+    case VERTRES:
+      return m.displayHeight;
     // A 15-bit display reports 16 bits; only its pixels tell them apart.
-    case BITSPIXEL: return m.displayBits == 15 ? 16 : m.displayBits;
-    case PLANES: return 1;
-    case NUMCOLORS: return m.paletteDevice ? 20 : (m.displayBits > 8 ? -1 : 256);
-    case RASTERCAPS: return m.paletteDevice ? RC_PALETTE : 0;
-    case SIZEPALETTE: return m.paletteDevice ? 256 : 0;
-    default: return 0;
+    case BITSPIXEL:
+      return m.displayBits == 15 ? 16 : m.displayBits;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return m.paletteDevice ? 20 : (m.displayBits > 8 ? -1 : 256);
+    case RASTERCAPS:
+      return m.paletteDevice ? RC_PALETTE : 0;
+    case SIZEPALETTE:
+      return m.paletteDevice ? 256 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -64,7 +72,8 @@ WIN32_IMPORT int WINAPI GetDeviceCaps(HDC hdc, int index) {
   Call call("GetDeviceCaps", ERROR_INVALID_PARAMETER);
   call.handle("hdc", hdc).integer("index", index);
   if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
-  if (call.refuses(find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<int>(call.returnInteger(0));
+  if (call.refuses(find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE))
+    return static_cast<int>(call.returnInteger(0));
   return static_cast<int>(call.returnInteger(deviceCaps(index)));
 }
 
@@ -72,7 +81,8 @@ WIN32_IMPORT HDC WINAPI CreateCompatibleDC(HDC hdc) {
   Call call("CreateCompatibleDC", ERROR_NOT_ENOUGH_MEMORY);
   call.handle("hdc", hdc);
   if (call.failsByFault()) return static_cast<HDC>(call.returnHandle(nullptr));
-  if (call.refuses(hdc != nullptr && find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<HDC>(call.returnHandle(nullptr));
+  if (call.refuses(hdc != nullptr && find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE))
+    return static_cast<HDC>(call.returnHandle(nullptr));
   DWORD error = 0;
   return static_cast<HDC>(call.returnHandle(toHandle(createMemoryDc(&error))));
 }
@@ -164,7 +174,8 @@ WIN32_IMPORT HGDIOBJ WINAPI GetStockObject(int index) {
   Call call("GetStockObject", ERROR_INVALID_PARAMETER);
   call.integer("i", index);
   if (call.failsByFault()) return call.returnHandle(nullptr);
-  if (call.refuses(index != DEFAULT_PALETTE, ERROR_INVALID_PARAMETER)) return call.returnHandle(nullptr);
+  if (call.refuses(index != DEFAULT_PALETTE, ERROR_INVALID_PARAMETER))
+    return call.returnHandle(nullptr);
   return call.returnHandle(toHandle(machine().stockPalette));
 }
 

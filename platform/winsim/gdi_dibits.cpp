@@ -37,8 +37,8 @@ bool outputColours(const Bitmap& bitmap, const Dc* dc, unsigned bits, UINT usage
   return false;
 }
 
-void writeColourTable(BITMAPINFO* info, const DibFormat& format, const std::vector<uint32_t>& colours,
-                      UINT usage) {
+void writeColourTable(BITMAPINFO* info, const DibFormat& format,
+                      const std::vector<uint32_t>& colours, UINT usage) {
   uint8_t* table = reinterpret_cast<uint8_t*>(info) + format.tableOffset;
   for (uint32_t i = 0; i < format.colourCount && i < colours.size(); ++i) {
     if (usage == DIB_PAL_COLORS) {
@@ -60,7 +60,8 @@ void describeBitmap(const Bitmap& bitmap, BITMAPINFOHEADER* header) {
   header->biPlanes = 1;
   header->biBitCount = static_cast<WORD>(bitmap.bitCount);
   header->biCompression = BI_RGB;
-  header->biSizeImage = rowBytes(bitmap.width, bitmap.bitCount, 4) * static_cast<DWORD>(bitmap.height);
+  header->biSizeImage =
+      rowBytes(bitmap.width, bitmap.bitCount, 4) * static_cast<DWORD>(bitmap.height);
   header->biXPelsPerMeter = 0;
   header->biYPelsPerMeter = 0;
   header->biClrUsed = 0;
@@ -88,8 +89,8 @@ int getDibits(HDC hdc, HBITMAP handle, UINT start, UINT lines, void* bits, BITMA
   DibFormat format;
   if (!parseDib(info, &format, error)) return 0;
   std::vector<uint32_t> colours;
-  bool copyIndices = format.bitCount <= 8 &&
-                     outputColours(*bitmap, dc, format.bitCount, usage, &colours);
+  bool copyIndices =
+      format.bitCount <= 8 && outputColours(*bitmap, dc, format.bitCount, usage, &colours);
   info->bmiHeader.biSizeImage = format.imageBytes;
   if (format.bitCount <= 8) writeColourTable(info, format, colours, usage);
   if (bits == nullptr) return format.height;
@@ -146,8 +147,13 @@ using namespace winsim;
 WIN32_IMPORT int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
                                   LPBITMAPINFO info, UINT usage) {
   Call call("GetDIBits", ERROR_INVALID_PARAMETER);
-  call.handle("hdc", dc).handle("hbm", bitmap).integer("start", start).integer("cLines", lines)
-      .pointer("lpvBits", bits).dibHeader(info).integer("usage", usage);
+  call.handle("hdc", dc)
+      .handle("hbm", bitmap)
+      .integer("start", start)
+      .integer("cLines", lines)
+      .pointer("lpvBits", bits)
+      .dibHeader(info)
+      .integer("usage", usage);
   if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
   DWORD error = 0;
   int result = getDibits(dc, bitmap, start, lines, bits, info, usage, &error);

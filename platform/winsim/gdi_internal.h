@@ -20,8 +20,7 @@ HBITMAP createDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
                          DWORD* error);
 // Reads (get) or writes (set) the colour table of the DIB section selected
 // in dc; returns the number of entries done.
-UINT dibColourTable(HDC dc, UINT start, UINT count, RGBQUAD* get, const RGBQUAD* set,
-                    DWORD* error);
+UINT dibColourTable(HDC dc, UINT start, UINT count, RGBQUAD* get, const RGBQUAD* set, DWORD* error);
 HPALETTE createPaletteFrom(const PALETTEENTRY* entries, uint32_t count, DWORD* error);
 
 // SetDIBColorTable and WinGSetDIBColorTable.
@@ -30,8 +29,8 @@ UINT loggedSetDibColourTable(Call& call, HDC dc, UINT start, UINT count, const R
 // Copies of a rectangle from the bitmap of a memory DC (SRCCOPY), stretched
 // to the destination size with the nearest source pixel. BitBlt and
 // WinGBitBlt: the same size at both ends, nothing drawn for a negative size.
-BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
-                int sourceX, int sourceY);
+BOOL loggedBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY);
 // StretchBlt and WinGStretchBlt.
 BOOL loggedStretchBlit(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
                        int sourceX, int sourceY, int sourceWidth, int sourceHeight);

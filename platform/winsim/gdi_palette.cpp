@@ -16,7 +16,8 @@ constexpr uint32_t kMaxPaletteEntries = 1024;
 UINT realize(const Palette* palette) {
   Machine& m = machine();
   if (!m.paletteDevice || palette == nullptr || palette->stock) return 0;
-  uint32_t end = palette->entries.size() < 246 ? static_cast<uint32_t>(palette->entries.size()) : 246u;
+  uint32_t end =
+      palette->entries.size() < 246 ? static_cast<uint32_t>(palette->entries.size()) : 246u;
   if (end <= 10) return 0;
   bool changed = false;
   for (uint32_t i = 10; i < end; ++i) {
@@ -57,7 +58,8 @@ WIN32_IMPORT HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette) {
     call.pointer("plpal", nullptr);
   }
   if (call.failsByFault()) return static_cast<HPALETTE>(call.returnHandle(nullptr));
-  if (call.refuses(palette == nullptr || palette->palVersion != 0x300, ERROR_INVALID_PARAMETER)) return static_cast<HPALETTE>(call.returnHandle(nullptr));
+  if (call.refuses(palette == nullptr || palette->palVersion != 0x300, ERROR_INVALID_PARAMETER))
+    return static_cast<HPALETTE>(call.returnHandle(nullptr));
   DWORD error = 0;
   HPALETTE handle = createPaletteFrom(palette->palPalEntry, palette->palNumEntries, &error);
   if (handle == nullptr) call.error(error);
@@ -70,7 +72,8 @@ WIN32_IMPORT HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE palette, BOOL force
   if (call.failsByFault()) return static_cast<HPALETTE>(call.returnHandle(nullptr));
   Dc* dc = find<Dc>(hdc, Kind::Dc);
   if (dc == nullptr || find<Palette>(palette, Kind::Palette) == nullptr) {
-    call.error(palette == nullptr && dc != nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    call.error(palette == nullptr && dc != nullptr ? ERROR_INVALID_PARAMETER
+                                                   : ERROR_INVALID_HANDLE);
     return static_cast<HPALETTE>(call.returnHandle(nullptr));
   }
   uint32_t previous = dc->palette;
@@ -83,21 +86,26 @@ WIN32_IMPORT UINT WINAPI RealizePalette(HDC hdc) {
   call.handle("hdc", hdc);
   if (call.failsByFault()) return static_cast<UINT>(call.returnHex(GDI_ERROR));
   const Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (call.refuses(dc == nullptr, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnHex(GDI_ERROR));
+  if (call.refuses(dc == nullptr, ERROR_INVALID_HANDLE))
+    return static_cast<UINT>(call.returnHex(GDI_ERROR));
   return static_cast<UINT>(call.returnInteger(realize(selectedPalette(dc))));
 }
 
 WIN32_IMPORT UINT WINAPI GetPaletteEntries(HPALETTE handle, UINT start, UINT count,
                                            LPPALETTEENTRY entries) {
   Call call("GetPaletteEntries", ERROR_INVALID_PARAMETER);
-  call.handle("hpal", handle).integer("iStart", start).integer("cEntries", count)
+  call.handle("hpal", handle)
+      .integer("iStart", start)
+      .integer("cEntries", count)
       .pointer("pPalEntries", entries);
   if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   const Palette* palette = find<Palette>(handle, Kind::Palette);
-  if (call.refuses(palette == nullptr, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(palette == nullptr, ERROR_INVALID_HANDLE))
+    return static_cast<UINT>(call.returnInteger(0));
   uint32_t size = static_cast<uint32_t>(palette->entries.size());
   if (entries == nullptr) return static_cast<UINT>(call.returnInteger(size));
-  if (call.refuses(start >= size, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(start >= size, ERROR_INVALID_PARAMETER))
+    return static_cast<UINT>(call.returnInteger(0));
   uint32_t n = count < size - start ? count : size - start;
   for (uint32_t i = 0; i < n; ++i) entries[i] = palette->entries[start + i];
   return static_cast<UINT>(call.returnInteger(n));
@@ -106,13 +114,17 @@ WIN32_IMPORT UINT WINAPI GetPaletteEntries(HPALETTE handle, UINT start, UINT cou
 WIN32_IMPORT UINT WINAPI SetPaletteEntries(HPALETTE handle, UINT start, UINT count,
                                            const PALETTEENTRY* entries) {
   Call call("SetPaletteEntries", ERROR_INVALID_PARAMETER);
-  call.handle("hpal", handle).integer("iStart", start).integer("cEntries", count)
+  call.handle("hpal", handle)
+      .integer("iStart", start)
+      .integer("cEntries", count)
       .pointer("pPalEntries", entries);
   if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   Palette* palette = find<Palette>(handle, Kind::Palette);
-  if (call.refuses(palette == nullptr || palette->stock, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(palette == nullptr || palette->stock, ERROR_INVALID_HANDLE))
+    return static_cast<UINT>(call.returnInteger(0));
   uint32_t size = static_cast<uint32_t>(palette->entries.size());
-  if (call.refuses(entries == nullptr || start >= size, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(entries == nullptr || start >= size, ERROR_INVALID_PARAMETER))
+    return static_cast<UINT>(call.returnInteger(0));
   // The system palette follows only at the next realisation.
   uint32_t n = count < size - start ? count : size - start;
   for (uint32_t i = 0; i < n; ++i) palette->entries[start + i] = entries[i];
@@ -122,14 +134,19 @@ WIN32_IMPORT UINT WINAPI SetPaletteEntries(HPALETTE handle, UINT start, UINT cou
 WIN32_IMPORT UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT start, UINT count,
                                                  LPPALETTEENTRY entries) {
   Call call("GetSystemPaletteEntries", ERROR_INVALID_PARAMETER);
-  call.handle("hdc", hdc).integer("iStart", start).integer("cEntries", count)
+  call.handle("hdc", hdc)
+      .integer("iStart", start)
+      .integer("cEntries", count)
       .pointer("pPalEntries", entries);
   if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
-  if (call.refuses(find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(find<Dc>(hdc, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE))
+    return static_cast<UINT>(call.returnInteger(0));
   const Machine& m = machine();
-  if (call.refuses(!m.paletteDevice, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(!m.paletteDevice, ERROR_INVALID_PARAMETER))
+    return static_cast<UINT>(call.returnInteger(0));
   if (entries == nullptr) return static_cast<UINT>(call.returnInteger(256));
-  if (call.refuses(start >= 256, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(start >= 256, ERROR_INVALID_PARAMETER))
+    return static_cast<UINT>(call.returnInteger(0));
   uint32_t n = count < 256 - start ? count : 256 - start;
   for (uint32_t i = 0; i < n; ++i) entries[i] = m.systemPalette[start + i];
   return static_cast<UINT>(call.returnInteger(n));

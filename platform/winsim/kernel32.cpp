@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/wing.h"
 #include "platform/winsim.h"
 #include "platform/winsim/call_log.h"
 #include "platform/winsim/machine.h"
-#include "platform/wing.h"
 
 namespace winsim {
 
@@ -127,7 +127,8 @@ Library* findLoaded(const std::string& name) {
 FARPROC lookupExport(const Library& library, const char* name) {
   if (library.type == LibraryType::WinG) {
     for (const char* exported : kWinGExportNames) {
-      if (std::strcmp(exported, name) == 0) return reinterpret_cast<FARPROC>(dlsym(library.dl, name));
+      if (std::strcmp(exported, name) == 0)
+        return reinterpret_cast<FARPROC>(dlsym(library.dl, name));
     }
     return nullptr;
   }
@@ -161,11 +162,13 @@ WIN32_IMPORT HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
   Call call("LoadLibraryA", ERROR_MOD_NOT_FOUND);
   call.string("lpLibFileName", fileName);
   if (call.failsByFault()) return static_cast<HMODULE>(call.returnHandle(nullptr));
-  if (call.refuses(fileName == nullptr, ERROR_INVALID_PARAMETER)) return static_cast<HMODULE>(call.returnHandle(nullptr));
+  if (call.refuses(fileName == nullptr, ERROR_INVALID_PARAMETER))
+    return static_cast<HMODULE>(call.returnHandle(nullptr));
   Machine& m = machine();
   // Only the system directory is searched, never the current directory.
   std::string name = systemLibraryName(fileName);
-  if (call.refuses(name.empty() || !libraryPresent(m, name), ERROR_MOD_NOT_FOUND)) return static_cast<HMODULE>(call.returnHandle(nullptr));
+  if (call.refuses(name.empty() || !libraryPresent(m, name), ERROR_MOD_NOT_FOUND))
+    return static_cast<HMODULE>(call.returnHandle(nullptr));
   Library* loaded = findLoaded(name);
   if (loaded != nullptr) {
     ++loaded->references;
@@ -181,7 +184,8 @@ WIN32_IMPORT HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
   if (name == kWinGName) {
     library->type = LibraryType::WinG;
     library->dl = openWinG();
-    if (call.refuses(library->dl == nullptr, ERROR_MOD_NOT_FOUND)) return static_cast<HMODULE>(call.returnHandle(nullptr));
+    if (call.refuses(library->dl == nullptr, ERROR_MOD_NOT_FOUND))
+      return static_cast<HMODULE>(call.returnHandle(nullptr));
   } else {
     library->type = isSystemLibrary(name) ? LibraryType::System : LibraryType::Plain;
   }
@@ -198,9 +202,11 @@ WIN32_IMPORT FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
   } else {
     call.string("lpProcName", procName);
   }
-  if (call.failsByFault()) return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
+  if (call.failsByFault())
+    return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
   const Library* library = find<Library>(module, Kind::Library);
-  if (call.refuses(library == nullptr, ERROR_INVALID_HANDLE)) return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
+  if (call.refuses(library == nullptr, ERROR_INVALID_HANDLE))
+    return reinterpret_cast<FARPROC>(const_cast<void*>(call.returnPointer(nullptr)));
   FARPROC address = nullptr;
   if (!ordinal && machine().hiddenExports.count(library->name + "!" + procName) == 0) {
     address = lookupExport(*library, procName);
@@ -215,7 +221,8 @@ WIN32_IMPORT BOOL WINAPI FreeLibrary(HMODULE module) {
   call.handle("hLibModule", module);
   if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
   Library* library = find<Library>(module, Kind::Library);
-  if (call.refuses(library == nullptr, ERROR_INVALID_HANDLE)) return static_cast<BOOL>(call.returnInteger(FALSE));
+  if (call.refuses(library == nullptr, ERROR_INVALID_HANDLE))
+    return static_cast<BOOL>(call.returnInteger(FALSE));
   if (--library->references == 0) {
     freeLibraryObject(library);
     removeObject(handleValue(module));
@@ -260,7 +267,8 @@ WIN32_IMPORT UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
   // Too small a buffer: the size needed, terminating null included, and the
   // buffer untouched. Otherwise the length copied, without the null.
   if (size <= length) return static_cast<UINT>(call.returnInteger(length + 1));
-  if (call.refuses(buffer == nullptr, ERROR_INVALID_PARAMETER)) return static_cast<UINT>(call.returnInteger(0));
+  if (call.refuses(buffer == nullptr, ERROR_INVALID_PARAMETER))
+    return static_cast<UINT>(call.returnInteger(0));
   std::memcpy(buffer, kSystemDirectory, length + 1);
   return static_cast<UINT>(call.returnInteger(length));
 }

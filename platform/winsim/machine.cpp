@@ -291,5 +291,4 @@ WINSIM_API int winsimLiveObjects(const char* kind) {
   if (std::strcmp(kind, "window") == 0) return count(Kind::Window);
   return -1;
 }
-
 }

@@ -42,12 +42,12 @@ struct Bitmap : Object {
   int height = 0;  // always positive; topDown says how the rows lie
   unsigned planes = 1;
   unsigned bitCount = 1;
-  bool isDib = false;     // a DIB section: bmBits is visible
-  bool topDown = true;    // DDB storage is always top-down
+  bool isDib = false;   // a DIB section: bmBits is visible
+  bool topDown = true;  // DDB storage is always top-down
   DWORD compression = BI_RGB;
-  ChannelMasks masks{};   // 16 and 32 bits
+  ChannelMasks masks{};           // 16 and 32 bits
   std::vector<uint32_t> colours;  // 2^bitCount entries (0x00RRGGBB) at 8 bits or less
-  uint32_t rowBytes = 0;  // DDB: WORD-aligned; DIB: DWORD-aligned
+  uint32_t rowBytes = 0;          // DDB: WORD-aligned; DIB: DWORD-aligned
   size_t byteCount = 0;
   Storage pixels;
   uint32_t selectedIn = 0;  // DC handle value, 0 when not selected (stock: unused)

@@ -82,10 +82,14 @@ uint32_t readRaw(const PixelView& view, int x, int y) {
   const uint8_t* row = view.row(y);
   const uint32_t ux = static_cast<uint32_t>(x);
   switch (view.bitCount) {
-    case 1: return (row[ux >> 3] >> (7u - (ux & 7u))) & 1u;
-    case 4: return (row[ux >> 1] >> ((ux & 1u) != 0 ? 0u : 4u)) & 0xFu;
-    case 8: return row[ux];
-    case 16: return row[2 * ux] | (static_cast<uint32_t>(row[2 * ux + 1]) << 8);
+    case 1:
+      return (row[ux >> 3] >> (7u - (ux & 7u))) & 1u;
+    case 4:
+      return (row[ux >> 1] >> ((ux & 1u) != 0 ? 0u : 4u)) & 0xFu;
+    case 8:
+      return row[ux];
+    case 16:
+      return row[2 * ux] | (static_cast<uint32_t>(row[2 * ux + 1]) << 8);
     case 24:
       return row[3 * ux] | (static_cast<uint32_t>(row[3 * ux + 1]) << 8) |
              (static_cast<uint32_t>(row[3 * ux + 2]) << 16);
@@ -93,7 +97,8 @@ uint32_t readRaw(const PixelView& view, int x, int y) {
       return row[4 * ux] | (static_cast<uint32_t>(row[4 * ux + 1]) << 8) |
              (static_cast<uint32_t>(row[4 * ux + 2]) << 16) |
              (static_cast<uint32_t>(row[4 * ux + 3]) << 24);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -112,7 +117,9 @@ void writeRaw(const PixelView& view, int x, int y, uint32_t raw) {
           static_cast<uint8_t>((row[ux >> 1] & ~(0xFu << shift)) | ((raw & 0xFu) << shift));
       break;
     }
-    case 8: row[ux] = static_cast<uint8_t>(raw); break;
+    case 8:
+      row[ux] = static_cast<uint8_t>(raw);
+      break;
     case 16:
       row[2 * ux] = static_cast<uint8_t>(raw);
       row[2 * ux + 1] = static_cast<uint8_t>(raw >> 8);
@@ -128,7 +135,8 @@ void writeRaw(const PixelView& view, int x, int y, uint32_t raw) {
       row[4 * ux + 2] = static_cast<uint8_t>(raw >> 16);
       row[4 * ux + 3] = static_cast<uint8_t>(raw >> 24);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -136,13 +144,16 @@ uint32_t rawToRgb(const PixelView& view, uint32_t raw) {
   switch (view.bitCount) {
     case 1:
     case 4:
-    case 8: return raw < view.colourCount ? view.colours[raw] : 0u;
-    case 24: return raw & 0xFFFFFFu;  // blue, green, red in memory
+    case 8:
+      return raw < view.colourCount ? view.colours[raw] : 0u;
+    case 24:
+      return raw & 0xFFFFFFu;  // blue, green, red in memory
     case 16:
     case 32:
       return rgbOf(channelOf(raw, view.masks.red), channelOf(raw, view.masks.green),
                    channelOf(raw, view.masks.blue));
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -150,13 +161,16 @@ uint32_t rgbToRaw(const PixelView& view, uint32_t rgb) {
   switch (view.bitCount) {
     case 1:
     case 4:
-    case 8: return nearestColour(view.colours, view.colourCount, rgb);
-    case 24: return rgb & 0xFFFFFFu;
+    case 8:
+      return nearestColour(view.colours, view.colourCount, rgb);
+    case 24:
+      return rgb & 0xFFFFFFu;
     case 16:
     case 32:
       return channelTo(redOf(rgb), view.masks.red) | channelTo(greenOf(rgb), view.masks.green) |
              channelTo(blueOf(rgb), view.masks.blue);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

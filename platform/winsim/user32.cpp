@@ -10,7 +10,9 @@ WIN32_IMPORT HDC WINAPI GetDC(HWND window) {
   Call call("GetDC", ERROR_NOT_ENOUGH_MEMORY);
   call.handle("hWnd", window);
   if (call.failsByFault()) return static_cast<HDC>(call.returnHandle(nullptr));
-  if (call.refuses(window != nullptr && find<Window>(window, Kind::Window) == nullptr, ERROR_INVALID_HANDLE)) return static_cast<HDC>(call.returnHandle(nullptr));
+  if (call.refuses(window != nullptr && find<Window>(window, Kind::Window) == nullptr,
+                   ERROR_INVALID_HANDLE))
+    return static_cast<HDC>(call.returnHandle(nullptr));
   Machine& m = machine();
   auto dc = std::make_unique<Dc>();
   dc->type = window != nullptr ? DcType::Window : DcType::Screen;
@@ -26,7 +28,9 @@ WIN32_IMPORT int WINAPI ReleaseDC(HWND window, HDC hdc) {
   call.handle("hWnd", window).handle("hDC", hdc);
   if (call.failsByFault()) return static_cast<int>(call.returnInteger(0));
   const Dc* dc = find<Dc>(hdc, Kind::Dc);
-  if (call.refuses(dc == nullptr || dc->type == DcType::Memory || dc->window != handleValue(window), ERROR_INVALID_HANDLE)) return static_cast<int>(call.returnInteger(0));
+  if (call.refuses(dc == nullptr || dc->type == DcType::Memory || dc->window != handleValue(window),
+                   ERROR_INVALID_HANDLE))
+    return static_cast<int>(call.returnInteger(0));
   removeObject(handleValue(hdc));
   return static_cast<int>(call.returnInteger(1));
 }
@@ -67,5 +71,4 @@ WINSIM_API const uint32_t* winsimWindowPixels(HWND window, int* width, int* heig
   if (height) *height = w ? w->surface.height : 0;
   return w ? w->surface.pixels.data() : nullptr;
 }
-
 }

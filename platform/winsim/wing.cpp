@@ -21,7 +21,8 @@ BOOL WINAPI wingRecommendDIBFormat(BITMAPINFO* format) {
   Call call("WinGRecommendDIBFormat", ERROR_INVALID_PARAMETER);
   call.pointer("pFormat", format);
   if (call.failsByFault()) return static_cast<BOOL>(call.returnInteger(FALSE));
-  if (call.refuses(format == nullptr, ERROR_INVALID_PARAMETER)) return static_cast<BOOL>(call.returnInteger(FALSE));
+  if (call.refuses(format == nullptr, ERROR_INVALID_PARAMETER))
+    return static_cast<BOOL>(call.returnInteger(FALSE));
   BITMAPINFOHEADER& h = format->bmiHeader;
   h = BITMAPINFOHEADER{};
   h.biSize = sizeof(BITMAPINFOHEADER);
@@ -38,8 +39,10 @@ HBITMAP WINAPI wingCreateBitmap(HDC dc, const BITMAPINFO* header, void** bits) {
   call.handle("WinGDC", dc);
   if (header != nullptr) {
     const BITMAPINFOHEADER& h = header->bmiHeader;
-    call.integer("biWidth", h.biWidth).integer("biHeight", h.biHeight)
-        .integer("biBitCount", h.biBitCount).integer("biClrUsed", h.biClrUsed);
+    call.integer("biWidth", h.biWidth)
+        .integer("biHeight", h.biHeight)
+        .integer("biBitCount", h.biBitCount)
+        .integer("biClrUsed", h.biClrUsed);
   } else {
     call.pointer("pHeader", nullptr);
   }
@@ -89,7 +92,9 @@ void* WINAPI wingGetDIBPointer(HBITMAP handle, BITMAPINFO* header) {
 
 UINT WINAPI wingGetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colours) {
   Call call("WinGGetDIBColorTable", ERROR_INVALID_PARAMETER);
-  call.handle("WinGDC", dc).integer("StartIndex", start).integer("NumberOfEntries", count)
+  call.handle("WinGDC", dc)
+      .integer("StartIndex", start)
+      .integer("NumberOfEntries", count)
       .pointer("pColors", colours);
   if (call.failsByFault()) return static_cast<UINT>(call.returnInteger(0));
   DWORD error = 0;
@@ -100,7 +105,9 @@ UINT WINAPI wingGetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colour
 
 UINT WINAPI wingSetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours) {
   Call call("WinGSetDIBColorTable", ERROR_INVALID_PARAMETER);
-  call.handle("WinGDC", dc).integer("StartIndex", start).integer("NumberOfEntries", count)
+  call.handle("WinGDC", dc)
+      .integer("StartIndex", start)
+      .integer("NumberOfEntries", count)
       .pointer("pColors", colours);
   return loggedSetDibColourTable(call, dc, start, count, colours);
 }
@@ -136,7 +143,8 @@ HANDLE WINAPI wingCreateHalftoneBrush(HDC context, COLORREF colour, int ditherTy
   Call call("WinGCreateHalftoneBrush", ERROR_NOT_ENOUGH_MEMORY);
   call.handle("Context", context).hex("crColor", colour).integer("DitherType", ditherType);
   if (call.failsByFault()) return call.returnHandle(nullptr);
-  if (call.refuses(find<Dc>(context, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE)) return call.returnHandle(nullptr);
+  if (call.refuses(find<Dc>(context, Kind::Dc) == nullptr, ERROR_INVALID_HANDLE))
+    return call.returnHandle(nullptr);
   auto brush = std::make_unique<Brush>();
   brush->colour = colour & 0xFFFFFFu;
   return call.returnHandle(toHandle(addObject(std::move(brush))));
@@ -145,9 +153,14 @@ HANDLE WINAPI wingCreateHalftoneBrush(HDC context, COLORREF colour, int ditherTy
 // The arguments the two blits share, in the log as WinG names them.
 Call& logBlitArguments(Call& call, HDC dest, int x, int y, int width, int height, HDC source,
                        int sourceX, int sourceY) {
-  return call.handle("hdcDest", dest).integer("nXOriginDest", x).integer("nYOriginDest", y)
-      .integer("nWidthDest", width).integer("nHeightDest", height).handle("hdcSrc", source)
-      .integer("nXOriginSrc", sourceX).integer("nYOriginSrc", sourceY);
+  return call.handle("hdcDest", dest)
+      .integer("nXOriginDest", x)
+      .integer("nYOriginDest", y)
+      .integer("nWidthDest", width)
+      .integer("nHeightDest", height)
+      .handle("hdcSrc", source)
+      .integer("nXOriginSrc", sourceX)
+      .integer("nYOriginSrc", sourceY);
 }
 
 BOOL WINAPI wingBitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
@@ -157,19 +170,26 @@ BOOL WINAPI wingBitBlt(HDC dest, int x, int y, int width, int height, HDC source
   return loggedBlit(call, dest, x, y, width, height, source, sourceX, sourceY);
 }
 
-BOOL WINAPI wingStretchBlt(HDC dest, int x, int y, int width, int height, HDC source,
-                           int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
+BOOL WINAPI wingStretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+                           int sourceY, int sourceWidth, int sourceHeight) {
   Call call("WinGStretchBlt", ERROR_INVALID_PARAMETER);
   logBlitArguments(call, dest, x, y, width, height, source, sourceX, sourceY)
-      .integer("nWidthSrc", sourceWidth).integer("nHeightSrc", sourceHeight);
-  return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY,
-                           sourceWidth, sourceHeight);
+      .integer("nWidthSrc", sourceWidth)
+      .integer("nHeightSrc", sourceHeight);
+  return loggedStretchBlit(call, dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                           sourceHeight);
 }
 
 const WinsimWinGTable kWinGTable = {
-    wingCreateDC,          wingRecommendDIBFormat,     wingCreateBitmap,
-    wingGetDIBPointer,     wingGetDIBColorTable,       wingSetDIBColorTable,
-    wingCreateHalftonePalette, wingCreateHalftoneBrush, wingBitBlt,
+    wingCreateDC,
+    wingRecommendDIBFormat,
+    wingCreateBitmap,
+    wingGetDIBPointer,
+    wingGetDIBColorTable,
+    wingSetDIBColorTable,
+    wingCreateHalftonePalette,
+    wingCreateHalftoneBrush,
+    wingBitBlt,
     wingStretchBlt,
 };
 

@@ -66,7 +66,6 @@ class ColourTest : public DirectDriverTest {
     }
     return -1;
   }
-
 };
 
 #endif

@@ -19,12 +19,12 @@ TEST_F(DefaultPaletteTest, HsvSectorsAndNegativeHue) {
     Rgb expected;
   };
   const Case cases[] = {
-      {0.125f, 1.0f, 1.0f, {255, 191, 0}},   // sector 0
-      {0.25f, 1.0f, 1.0f, {127, 255, 0}},    // sector 1
-      {0.375f, 1.0f, 1.0f, {0, 255, 63}},    // sector 2
-      {0.625f, 1.0f, 1.0f, {0, 63, 255}},    // sector 3
-      {0.75f, 1.0f, 1.0f, {127, 0, 255}},    // sector 4
-      {0.875f, 1.0f, 1.0f, {255, 0, 191}},   // sector 5
+      {0.125f, 1.0f, 1.0f, {255, 191, 0}},  // sector 0
+      {0.25f, 1.0f, 1.0f, {127, 255, 0}},   // sector 1
+      {0.375f, 1.0f, 1.0f, {0, 255, 63}},   // sector 2
+      {0.625f, 1.0f, 1.0f, {0, 63, 255}},   // sector 3
+      {0.75f, 1.0f, 1.0f, {127, 0, 255}},   // sector 4
+      {0.875f, 1.0f, 1.0f, {255, 0, 191}},  // sector 5
       {0.0f, 0.5f, 0.8f, {204, 102, 102}},
       {-1.0f, 0.0f, 0.5f, {127, 127, 127}},  // the grey ramp's hue
       {-0.5f, 1.0f, 1.0f, {255, 0, 0}},      // any negative hue is red
@@ -83,14 +83,24 @@ TEST_F(DefaultPaletteTest, LinearGammaLayout) {
   setGamma(1.0f);
   capturePalette();
   expectEntries({
-      {10, {0, 0, 0}},       {11, {12, 12, 12}},   {33, {12, 0, 0}},
-      {49, {204, 0, 0}},     {50, {212, 35, 35}},  {71, {204, 102, 102}},   // half-saturated red
-      {93, {204, 101, 0}},   {115, {204, 203, 0}}, {137, {0, 204, 0}},
-      {159, {102, 204, 102}}, {181, {0, 204, 204}}, {203, {0, 0, 204}},
+      {10, {0, 0, 0}},
+      {11, {12, 12, 12}},
+      {33, {12, 0, 0}},
+      {49, {204, 0, 0}},
+      {50, {212, 35, 35}},
+      {71, {204, 102, 102}},  // half-saturated red
+      {93, {204, 101, 0}},
+      {115, {204, 203, 0}},
+      {137, {0, 204, 0}},
+      {159, {102, 204, 102}},
+      {181, {0, 204, 204}},
+      {203, {0, 0, 204}},
       {225, {203, 0, 204}},
       // The last colour of a ramp, after all six fading steps: grey's own,
       // one that overwrote the next ramp's black, and the final ramp's.
-      {32, {246, 246, 246}}, {54, {246, 205, 205}}, {230, {246, 205, 246}},
+      {32, {246, 246, 246}},
+      {54, {246, 205, 205}},
+      {230, {246, 205, 246}},
   });
   expectOnlyEntryTenBlack();
   for (int i : {0, 9, 231, 245, 246, 255}) expectEntries({{i, {0, 0, 0}}});
@@ -100,7 +110,10 @@ TEST_F(DefaultPaletteTest, DisplayGammaEncodesTheRamps) {
   driverState.paletteDevice = 0;
   setGamma(2.2f);
   capturePalette();
-  expectEntries({{10, {0, 0, 0}}, {11, {64, 64, 64}}, {33, {64, 0, 0}}, {54, {251, 231, 231}},
+  expectEntries({{10, {0, 0, 0}},
+                 {11, {64, 64, 64}},
+                 {33, {64, 0, 0}},
+                 {54, {251, 231, 231}},
                  {230, {251, 231, 251}}});
   expectOnlyEntryTenBlack();
 }

@@ -38,7 +38,8 @@ class DevicePaletteTest : public ::testing::Test {
     std::vector<uint8_t> records(4 * 256, 0);
     EXPECT_EQ(host_->device()->getPaletteEntries(0, 256, records.data()), 1);
     std::vector<Rgb> all;
-    for (int i = 0; i < 256; ++i) all.push_back({records[4 * i], records[4 * i + 1], records[4 * i + 2]});
+    for (int i = 0; i < 256; ++i)
+      all.push_back({records[4 * i], records[4 * i + 1], records[4 * i + 2]});
     return all;
   }
   static std::vector<PALETTEENTRY> systemPalette() {
@@ -175,8 +176,8 @@ TEST_F(DevicePaletteTest, QueriesAndControlsPassThroughTheDevice) {
   const struct {
     int32_t code;
     int32_t value;
-  } answers[] = {{1, 8}, {2, 1}, {8, 0x41F80000}, {9, 0x7FFFFF00}, {10, 255},
-                 {11, 32}, {13, 0}, {17, 0}, {18, 0x3F400000}};
+  } answers[] = {{1, 8},   {2, 1},  {8, 0x41F80000}, {9, 0x7FFFFF00}, {10, 255},
+                 {11, 32}, {13, 0}, {17, 0},         {18, 0x3F400000}};
   for (const auto& a : answers) {
     SCOPED_TRACE(a.code);
     out = -1;

@@ -23,13 +23,13 @@ TEST_F(GammaTest, SetterKeepsOnlyPositiveValues) {
     bool stored;
   };
   const Case cases[] = {
-      {0x400CCCCDu, true},    // 2.2
-      {0x3F800000u, true},    // 1.0
-      {0x00000001u, true},    // the smallest positive float
-      {0x00000000u, false},   // 0.0
-      {0x80000000u, false},   // -0.0
-      {0xBF800000u, false},   // -1.0
-      {0xC00CCCCDu, false},   // -2.2
+      {0x400CCCCDu, true},   // 2.2
+      {0x3F800000u, true},   // 1.0
+      {0x00000001u, true},   // the smallest positive float
+      {0x00000000u, false},  // 0.0
+      {0x80000000u, false},  // -0.0
+      {0xBF800000u, false},  // -1.0
+      {0xC00CCCCDu, false},  // -2.2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.bits);
@@ -60,9 +60,9 @@ TEST_F(GammaTest, DisplayGammaTableValues) {
     int encoded;
   };
   // 255 x (i/255)^g and ^(1/g) rounded half up, g = 2.2 as a float.
-  const Case cases[] = {{0, 0, 0},     {1, 0, 21},     {2, 0, 28},      {12, 0, 64},
-                        {64, 12, 136}, {128, 56, 186}, {200, 149, 228}, {254, 253, 255},
-                        {255, 255, 255}};
+  const Case cases[] = {{0, 0, 0},       {1, 0, 21},      {2, 0, 28},
+                        {12, 0, 64},     {64, 12, 136},   {128, 56, 186},
+                        {200, 149, 228}, {254, 253, 255}, {255, 255, 255}};
   setGamma(2.2f);
   buildGammaTables();
   for (const Case& c : cases) {

@@ -168,7 +168,10 @@ TEST_F(MatchTest, EqualDecodedColoursKeepOnlyTheLowestIndex) {
   const struct {
     int index;
     Rgb colour;
-  } entries[] = {{30, {2, 2, 2}}, {40, {90, 90, 90}}, {41, {90, 90, 90}}, {50, {1, 1, 1}},
+  } entries[] = {{30, {2, 2, 2}},
+                 {40, {90, 90, 90}},
+                 {41, {90, 90, 90}},
+                 {50, {1, 1, 1}},
                  {60, {200, 10, 10}}};
   for (const auto& e : entries) {
     setEntry(e.index, e.colour);
@@ -199,7 +202,7 @@ TEST_F(MatchTest, HalfwayQueryTakesTheFirstInLeafOrder) {
   // everywhere farther than entry 18, which moves to its place at the head
   // of the list, ahead of entry 11: equally near, 18 now wins.
   setNoneMatchable();
-  const Rgb colours[] = {{0, 0, 0},     {190, 190, 190}, {0, 0, 255},   {0, 255, 0},  {255, 0, 0},
+  const Rgb colours[] = {{0, 0, 0},     {190, 190, 190}, {0, 0, 255},   {0, 255, 0},    {255, 0, 0},
                          {0, 255, 255}, {255, 0, 255},   {255, 255, 0}, {210, 210, 210}};
   for (int k = 0; k < 9; ++k) {
     setEntry(10 + k, colours[k]);
@@ -384,9 +387,9 @@ TEST_F(MatchTest, ReleaseFreesAGrownTree) {
 
 struct PruneCase {
   const char* name;
-  std::vector<Rgb> colours;     // entries 100, 101, ... in list order
+  std::vector<Rgb> colours;  // entries 100, 101, ... in list order
   MatchBox box;
-  std::vector<uint8_t> kept;    // list afterwards
+  std::vector<uint8_t> kept;  // list afterwards
 };
 
 TEST_F(MatchTest, PruneKeepsOnlyPossibleNearest) {
@@ -395,19 +398,24 @@ TEST_F(MatchTest, PruneKeepsOnlyPossibleNearest) {
   const PruneCase cases[] = {
       {"both possible", {{0, 0, 0}, {255, 255, 255}}, kMatchRootBox, {100, 101}},
       {"far one dropped", {{10, 10, 10}, {250, 250, 250}}, {0, 128, 0, 128, 0, 128}, {100}},
-      {"near one kept from behind", {{250, 250, 250}, {10, 10, 10}}, {0, 128, 0, 128, 0, 128},
+      {"near one kept from behind",
+       {{250, 250, 250}, {10, 10, 10}},
+       {0, 128, 0, 128, 0, 128},
        {101}},
       // Equally near everywhere in a box one red value wide: the earlier goes.
       {"tie drops the earlier", {{4, 0, 0}, {6, 0, 0}}, {5, 6, 0, 256, 0, 256}, {101}},
       {"tie drops the earlier, reversed", {{6, 0, 0}, {4, 0, 0}}, {5, 6, 0, 256, 0, 256}, {101}},
       // The last element takes the place of a dropped first one.
-      {"last moves forward", {{0, 0, 0}, {190, 190, 190}, {210, 210, 210}},
-       {128, 256, 128, 256, 128, 256}, {102, 101}},
+      {"last moves forward",
+       {{0, 0, 0}, {190, 190, 190}, {210, 210, 210}},
+       {128, 256, 128, 256, 128, 256},
+       {102, 101}},
       // 103 goes (100 is nearer everywhere), then 100 (101 is): 102 moves to
       // the head and must meet 101 again, which is nowhere farther.
       {"moved element meets the rest again",
        {{32, 192, 224}, {128, 192, 224}, {96, 64, 0}, {0, 160, 32}},
-       {128, 256, 128, 256, 128, 256}, {101}},
+       {128, 256, 128, 256, 128, 256},
+       {101}},
   };
   for (const PruneCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -59,11 +59,21 @@ std::vector<uint8_t> recordsFor(int32_t count) {
 
 TEST_F(PaletteEntriesTest, SetTakesOnlyDriverEntries) {
   const RangeCase cases[] = {
-      {10, 236, 1}, {245, 1, 1}, {10, 1, 1}, {100, 20, 1},
-      {9, 1, 0},    {245, 2, 0}, {0, 1, 0},  {246, 1, 0}, {-5, 20, 0},
-      {10, 237, 0}, {INT_MAX, 1, 0}, {INT_MIN, 5, 0},
+      {10, 236, 1},
+      {245, 1, 1},
+      {10, 1, 1},
+      {100, 20, 1},
+      {9, 1, 0},
+      {245, 2, 0},
+      {0, 1, 0},
+      {246, 1, 0},
+      {-5, 20, 0},
+      {10, 237, 0},
+      {INT_MAX, 1, 0},
+      {INT_MIN, 5, 0},
       // start + count wraps past the upper test in 32 bits
-      {20, INT_MAX - 10, 0}, {245, INT_MAX, 0},
+      {20, INT_MAX - 10, 0},
+      {245, INT_MAX, 0},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << ", " << c.count);
@@ -97,9 +107,9 @@ TEST_F(PaletteEntriesTest, EmptySetIsAcceptedWhateverTheStart) {
 
 TEST_F(PaletteEntriesTest, GetReadsAnyEntryAndLeavesTheFourthByte) {
   const RangeCase cases[] = {
-      {0, 256, 1}, {255, 1, 1}, {0, 1, 1},  {10, 236, 1},
-      {255, 2, 0}, {-1, 1, 0},  {0, 0, 0},  {0, -1, 0},  {0, 257, 0},
-      {INT_MAX, 1, 0}, {1, INT_MAX, 0}, {200, INT_MAX - 100, 0},
+      {0, 256, 1}, {255, 1, 1},     {0, 1, 1},       {10, 236, 1},
+      {255, 2, 0}, {-1, 1, 0},      {0, 0, 0},       {0, -1, 0},
+      {0, 257, 0}, {INT_MAX, 1, 0}, {1, INT_MAX, 0}, {200, INT_MAX - 100, 0},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << ", " << c.count);

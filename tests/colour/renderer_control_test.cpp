@@ -47,16 +47,16 @@ struct EntryCondition {
 };
 
 const EntryCondition kEntryConditions[] = {
-    {0, 4, 8, false, true},     {255, 4, 8, false, true},  {128, 12, 8, false, true},
-    {-1, 4, 8, false, false},   {256, 4, 8, false, false}, {5, 3, 8, false, false},
-    {5, 0, 8, false, false},    {5, -4, 8, false, false},  {5, 4, 16, false, false},
-    {5, 4, 15, false, false},   {5, 4, 8, true, false},
+    {0, 4, 8, false, true},   {255, 4, 8, false, true},  {128, 12, 8, false, true},
+    {-1, 4, 8, false, false}, {256, 4, 8, false, false}, {5, 3, 8, false, false},
+    {5, 0, 8, false, false},  {5, -4, 8, false, false},  {5, 4, 16, false, false},
+    {5, 4, 15, false, false}, {5, 4, 8, true, false},
 };
 
 TEST_F(RendererControlTest, SetEntryColourReachesAnyEntryButOnlyTheArrays) {
   for (const EntryCondition& c : kEntryConditions) {
-    SCOPED_TRACE(testing::Message() << "arg " << c.arg << " size " << c.size << " depth "
-                                    << c.depth << (c.nullData ? " null" : ""));
+    SCOPED_TRACE(testing::Message() << "arg " << c.arg << " size " << c.size << " depth " << c.depth
+                                    << (c.nullData ? " null" : ""));
     fillPalette();
     setDepth(c.depth);
     uint8_t data[4] = {11, 22, 33, 44};
@@ -75,8 +75,8 @@ TEST_F(RendererControlTest, SetEntryColourReachesAnyEntryButOnlyTheArrays) {
 
 TEST_F(RendererControlTest, GetEntryColourLeavesTheFourthByte) {
   for (const EntryCondition& c : kEntryConditions) {
-    SCOPED_TRACE(testing::Message() << "arg " << c.arg << " size " << c.size << " depth "
-                                    << c.depth << (c.nullData ? " null" : ""));
+    SCOPED_TRACE(testing::Message() << "arg " << c.arg << " size " << c.size << " depth " << c.depth
+                                    << (c.nullData ? " null" : ""));
     setDepth(c.depth);
     uint8_t data[4] = {0xA5, 0xA5, 0xA5, 0xA5};
     EXPECT_EQ(rendererControl(11, c.arg, c.nullData ? nullptr : data, c.size), c.accepted);
@@ -98,8 +98,8 @@ TEST_F(RendererControlTest, MatchableQueryAndChange) {
                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x003FFFFFu};
   ASSERT_EQ(std::memcmp(driverState.MatchableEntries, initial, 32), 0) << "load value";
   for (const EntryCondition& c : kEntryConditions) {
-    SCOPED_TRACE(testing::Message() << "arg " << c.arg << " size " << c.size << " depth "
-                                    << c.depth << (c.nullData ? " null" : ""));
+    SCOPED_TRACE(testing::Message() << "arg " << c.arg << " size " << c.size << " depth " << c.depth
+                                    << (c.nullData ? " null" : ""));
     setDepth(c.depth);
     int32_t answer = 0x5EED;
     EXPECT_EQ(rendererControl(13, c.arg, c.nullData ? nullptr : &answer, c.size), c.accepted);
@@ -134,16 +134,16 @@ TEST_F(RendererControlTest, ShadeTableEntryWrite) {
     bool accepted;
   };
   const Case cases[] = {
-      {0, 4, 8, false, false, true},      {4639, 4, 8, false, false, true},
-      {4640, 4, 8, false, false, false},  {-1, 4, 8, false, false, false},
-      {7, 3, 8, false, false, false},     {7, 4, 16, false, false, false},
-      {7, 4, 8, true, false, false},      {7, 4, 8, false, true, false},
+      {0, 4, 8, false, false, true},     {4639, 4, 8, false, false, true},
+      {4640, 4, 8, false, false, false}, {-1, 4, 8, false, false, false},
+      {7, 3, 8, false, false, false},    {7, 4, 16, false, false, false},
+      {7, 4, 8, true, false, false},     {7, 4, 8, false, true, false},
   };
   uint8_t* table = driverState.shadeTable;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "arg " << c.arg << " size " << c.size << " depth "
-                                    << c.depth << (c.nullData ? " null" : "")
-                                    << (c.noTable ? " no table" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << "arg " << c.arg << " size " << c.size << " depth " << c.depth
+                 << (c.nullData ? " null" : "") << (c.noTable ? " no table" : ""));
     setDepth(c.depth);
     std::memset(table, 0x11, 4640);
     driverState.shadeTable = c.noTable ? nullptr : table;
@@ -186,10 +186,10 @@ TEST_F(RendererControlTest, KneeTakesOnlyValuesInsideTheUnitRange) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {0.5f, 4, 8, false, true},   {0.01f, 4, 8, false, true}, {0.99f, 12, 8, false, true},
-      {0.5f, 3, 8, false, false},  {0.5f, 4, 16, false, false}, {0.5f, 4, 8, true, false},
-      {0.0f, 4, 8, false, false},  {1.0f, 4, 8, false, false}, {-0.5f, 4, 8, false, false},
-      {1.5f, 4, 8, false, false},  {nan, 4, 8, false, false},
+      {0.5f, 4, 8, false, true},  {0.01f, 4, 8, false, true},  {0.99f, 12, 8, false, true},
+      {0.5f, 3, 8, false, false}, {0.5f, 4, 16, false, false}, {0.5f, 4, 8, true, false},
+      {0.0f, 4, 8, false, false}, {1.0f, 4, 8, false, false},  {-0.5f, 4, 8, false, false},
+      {1.5f, 4, 8, false, false}, {nan, 4, 8, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "knee " << c.knee << " size " << c.size << " depth "
@@ -230,13 +230,13 @@ TEST_F(RendererControlTest, ColourWordOfFloats) {
       // pure red: hue step 0, saturation step 3 (mirrored): 96 + 31 - level
       {{1.0f, 0.0f, 0.0f}, 5, 12, 8, 122, {1.0f, 0.0f, 0.0f}},
       {{1.0f, -0.5f, -0.0f}, 5, 12, 8, 122, {1.0f, 0.0f, 0.0f}},
-      {{0.5f, 0.5f, 0.5f}, 7, 12, 8, 4608 + 7, {0.5f, 0.5f, 0.5f}},   // grey ramp
+      {{0.5f, 0.5f, 0.5f}, 7, 12, 8, 4608 + 7, {0.5f, 0.5f, 0.5f}},  // grey ramp
       {{1.0f, 0.0f, 0.0f}, 5, 11, 8, 0, {1.0f, 0.0f, 0.0f}},
       {{1.0f, 0.0f, 0.0f}, 5, 12, 16, 0, {1.0f, 0.0f, 0.0f}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << " size " << c.size << " depth "
-                                    << c.depth);
+    SCOPED_TRACE(testing::Message()
+                 << "level " << c.level << " size " << c.size << " depth " << c.depth);
     setDepth(c.depth);
     float data[3] = {c.components[0], c.components[1], c.components[2]};
     EXPECT_EQ(rendererControl(1, c.level, data, c.size), c.result);

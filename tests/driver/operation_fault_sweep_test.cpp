@@ -36,9 +36,11 @@ const Machine kMemoryDib = {"8 bits, memory DIB", 8, 1, "MSWindows", {{kOptionFo
 const Machine kWinG = {"8 bits, WinG", 8, 1, "MSWindowsWinG", {}};
 // Without a palette device a memory DIB's colour table holds colours, which
 // paletteChanged rewrites.
-const Machine kTrueColourMemoryDib = {
-    "24 bits as 8, memory DIB", 24, 0, "MSWindows",
-    {{kOptionForceMemoryDib, 0}, {kOptionRequestDepth, 8}}};
+const Machine kTrueColourMemoryDib = {"24 bits as 8, memory DIB",
+                                      24,
+                                      0,
+                                      "MSWindows",
+                                      {{kOptionForceMemoryDib, 0}, {kOptionRequestDepth, 8}}};
 
 // A frame of our host library, which loads the driver library as a host
 // does: its allocations are the loaded library's own, out of this sweep's
@@ -150,8 +152,9 @@ void depthStaysOffWhenRefused(World& w, const Fault&, bool reported) {
 }
 
 // Eight entry records (red, green, blue, ignored) for entries 100 to 107.
-uint8_t kPaletteRecords[4 * 8] = {40,  200, 0,  9, 60,  185, 7,  9, 80,  170, 14, 9, 100, 155, 21, 9,
-                                  120, 140, 28, 9, 140, 125, 35, 9, 160, 110, 42, 9, 180, 95,  49, 9};
+uint8_t kPaletteRecords[4 * 8] = {40, 200, 0,   9,   60, 185, 7,   9,  80, 170, 14,
+                                  9,  100, 155, 21,  9,  120, 140, 28, 9,  140, 125,
+                                  35, 9,   160, 110, 42, 9,   180, 95, 49, 9};
 
 int32_t setEightEntries(World& w) { return w.device().setPaletteEntries(100, 8, kPaletteRecords); }
 
@@ -297,11 +300,11 @@ void rgbImageAt16(World& w) {
 }
 
 int32_t convert(World& w) {
-  if (w.destination.pixels) w.device().releaseBlock(reinterpret_cast<void**>(&w.destination.pixels));
+  if (w.destination.pixels)
+    w.device().releaseBlock(reinterpret_cast<void**>(&w.destination.pixels));
   w.destination = {};
-  return w.device().convertImage(&w.source, &w.destination, w.convertFlags) == &w.destination
-             ? 1
-             : 0;
+  return w.device().convertImage(&w.source, &w.destination, w.convertFlags) == &w.destination ? 1
+                                                                                              : 0;
 }
 
 // A failed conversion holds no pixels; without its first block, the

@@ -83,8 +83,8 @@ TEST_F(QueryControlTest, QueriesWithANullOutAreRefused) {
     }
     for (int32_t code : codes) {
       for (int32_t size : {4, 8, -1}) {
-        SCOPED_TRACE(::testing::Message() << (opened ? "opened" : "attached") << ", code "
-                                          << code << " size " << size);
+        SCOPED_TRACE(::testing::Message()
+                     << (opened ? "opened" : "attached") << ", code " << code << " size " << size);
         EXPECT_EQ(host.device()->deviceQuery(code, nullptr, size), 0);
       }
     }

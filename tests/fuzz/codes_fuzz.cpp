@@ -32,8 +32,8 @@ constexpr int kMostCalls = 16;
 
 // Codes that mean something somewhere, so that the fuzzer reaches them
 // often; any other value is tried too.
-const int32_t kKnownCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18,
-                               1000, 1001, 1002, 1003, 1004};
+const int32_t kKnownCodes[] = {1,  2,  3,  4,  5,  6,  7,    8,    9,    10,   11,
+                               12, 13, 14, 16, 17, 18, 1000, 1001, 1002, 1003, 1004};
 constexpr int kKnownCount = sizeof kKnownCodes / sizeof kKnownCodes[0];
 
 const int kDisplayBits[] = {8, 15, 16, 24, 32};
@@ -152,9 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   releaseDeviceResources(true);
   if (heapLiveBlocks() != blocksBefore) fail("driver blocks are left after the close");
   if (winsimLiveObjects(nullptr) != 0) {
-    std::fprintf(stderr, "codes fuzzer: left after the close and a release: %d DCs, %d bitmaps, %d palettes, "
-                 "%d libraries\n", winsimLiveObjects("dc"), winsimLiveObjects("bitmap"),
-                 winsimLiveObjects("palette"), winsimLiveObjects("library"));
+    std::fprintf(
+        stderr,
+        "codes fuzzer: left after the close and a release: %d DCs, %d bitmaps, %d palettes, "
+        "%d libraries\n",
+        winsimLiveObjects("dc"), winsimLiveObjects("bitmap"), winsimLiveObjects("palette"),
+        winsimLiveObjects("library"));
     std::abort();
   }
   return 0;

@@ -160,7 +160,8 @@ void drawPrimitives(const uint8_t* data, size_t size, const PrimitiveFamily& fam
     const uint8_t form = in.byte();
     const bool depth = form & 1;
     const int32_t backFacing = (form >> 1) & 1;
-    const int count = family.fewestVertices + in.byte() % (kMostVertices + 1 - family.fewestVertices);
+    const int count =
+        family.fewestVertices + in.byte() % (kMostVertices + 1 - family.fewestVertices);
     readMaterial(in, &material);
     PolygonRecord* polygon = polygonWithRoomFor(count);
     polygon->material = &material;

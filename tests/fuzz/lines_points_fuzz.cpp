@@ -10,7 +10,7 @@
 
 namespace {
 const int kLineSlots[] = {
-    kSlotDrawPointsFlat,    kSlotDrawPointsSmooth,  kSlotDrawOutlineFlat,
+    kSlotDrawPointsFlat,    kSlotDrawPointsSmooth, kSlotDrawOutlineFlat,
     kSlotDrawOutlineSmooth, kSlotDrawPolylineFlat, kSlotDrawPolylineSmooth,
 };
 }  // namespace

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vertices[k].outcode = in.byte();
   }
 
-  transformVertices(vertices, count, matrix, &raster, clipping ? kTransformClip : kTransformProject);
+  transformVertices(vertices, count, matrix, &raster,
+                    clipping ? kTransformClip : kTransformProject);
 
   if (!byHost || !clipping) return 0;
   for (int k = 0; k < count; ++k) {

@@ -10,10 +10,14 @@
 
 namespace {
 const int kPolygonSlots[] = {
-    kSlotDrawPolygonFlat,            kSlotDrawPolygonSmooth,
-    kSlotDrawPolygonFlatScreenDoor,  kSlotDrawPolygonSmoothScreenDoor,
-    kSlotDrawTexturedFlat,           kSlotDrawTexturedSmooth,
-    kSlotDrawTexturedFlatScreenDoor, kSlotDrawTexturedSmoothScreenDoor,
+    kSlotDrawPolygonFlat,
+    kSlotDrawPolygonSmooth,
+    kSlotDrawPolygonFlatScreenDoor,
+    kSlotDrawPolygonSmoothScreenDoor,
+    kSlotDrawTexturedFlat,
+    kSlotDrawTexturedSmooth,
+    kSlotDrawTexturedFlatScreenDoor,
+    kSlotDrawTexturedSmoothScreenDoor,
 };
 }  // namespace
 

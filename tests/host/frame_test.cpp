@@ -128,7 +128,7 @@ TEST_F(HostFrame, PolygonsAreAcceptedClippedCulledOrRejectedAsTheyLie) {
 TEST_F(HostFrame, PolygonsWithCornersNotFiniteInCameraSpaceAreRejected) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const zhost::Vec3 corners[] = {{inf, 2, 5}, {nan, 2, 5}, {2, 2, nan}, {2, -inf, 5},
+  const zhost::Vec3 corners[] = {{inf, 2, 5},  {nan, 2, 5}, {2, 2, nan}, {2, -inf, 5},
                                  {-inf, 2, 5}, {2, 2, inf}, {2, 2, -inf}};
   for (const zhost::Vec3& bad : corners) {
     SCOPED_TRACE(testing::Message() << "(" << bad.x << ", " << bad.y << ", " << bad.z << ")");
@@ -173,8 +173,13 @@ TEST_F(HostFrame, CornersThatClipToNoNumberDropTheirPolygon) {
     int64_t clipped, rejected;
   } cases[] = {
       {"world corner far below", false, {0, -3.4e38f, 1}, {1, 0, 1}, {0, 1, 1}, 0, 1},
-      {"camera-space corners far apart", true, {-3e38f, -3e38f, 5}, {3e38f, 3e38f, 5}, {1, 1e38f, 5},
-       1, 0},
+      {"camera-space corners far apart",
+       true,
+       {-3e38f, -3e38f, 5},
+       {3e38f, 3e38f, 5},
+       {1, 1e38f, 5},
+       1,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,7 +12,8 @@
 namespace {
 
 void bigEndian(std::vector<uint8_t>* bytes, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes->push_back(static_cast<uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes->push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void chunk(std::vector<uint8_t>* bytes, uint32_t length, const char* type,
@@ -42,8 +43,9 @@ TEST(ImageFile, AChunkLongerThanThePictureIsRefused) {
 TEST(ImageFile, AnEmptyFirstImageDataChunkReadsThePicture) {
   // Two rows of two pixels, filter byte 0, as one stored deflate block.
   const std::vector<uint8_t> rows = {0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120};
-  std::vector<uint8_t> zlib = {0x78, 0x01, 0x01, static_cast<uint8_t>(rows.size()), 0,
-                               static_cast<uint8_t>(~rows.size()), 0xFF};
+  std::vector<uint8_t> zlib = {
+      0x78, 0x01, 0x01, static_cast<uint8_t>(rows.size()), 0, static_cast<uint8_t>(~rows.size()),
+      0xFF};
   zlib.insert(zlib.end(), rows.begin(), rows.end());
   uint32_t a = 1, b = 0;
   for (uint8_t byte : rows) {
@@ -70,7 +72,7 @@ TEST(ImageFile, AnEmptyFirstImageDataChunkReadsThePicture) {
 // refused before stb_image decodes (and allocates) anything, from memory and
 // from a file alike; the sanitizer build stopped on the 1.6 GB allocation.
 TEST(ImageFile, AStatedSizePastTheLargestSideIsRefusedBeforeDecoding) {
-  const std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+  const std::vector<uint8_t> tga = {0,    0,    2,    0,    0,  0, 0, 0, 0, 0, 0, 0,
                                     0x20, 0x4E, 0x20, 0x4E, 24, 0, 1, 2, 3, 4, 5, 6};
   zhost::RgbImage image;
   std::string error;

@@ -136,8 +136,7 @@ TEST_F(Import, BadOffPointCloudsAreRefusedWithTheirFault) {
     const char* text;
     const char* says;
   } cases[] = {
-      {"short of vertices",
-       "OFF\n3 0 0\n0 0 0\n1 0 0\n# long enough for three vertices\n",
+      {"short of vertices", "OFF\n3 0 0\n0 0 0\n1 0 0\n# long enough for three vertices\n",
        "OFF vertex 2 of 3 is missing"},
       {"a vertex not a number", "OFF\n2 0 0\n0 0 0\n1 x 0\n", "OFF vertex 1 of 2"},
       {"no counts", "OFF\n", "the OFF header has no counts"},

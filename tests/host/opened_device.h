@@ -12,8 +12,8 @@
 
 // Success, or the host library's reason the device did not open.
 inline ::testing::AssertionResult openOnFreshMachine(zhost::Device* device,
-                                                      const zhost::DeviceOptions& options = {},
-                                                      const zhost::Machine& machine = {}) {
+                                                     const zhost::DeviceOptions& options = {},
+                                                     const zhost::Machine& machine = {}) {
   zhost::setUpMachine(machine);
   std::string error;
   if (device->open(driverLibrary(), options, &error)) return ::testing::AssertionSuccess();

@@ -286,8 +286,7 @@ TEST_F(RenderProgram, AModelImportThatHangsOrCrashesEndsWithOneMessage) {
     EXPECT_FALSE(fs::exists(out));
   }
   // A bound well above what a model needs changes nothing.
-  const Outcome spider =
-      renderBounded("30", "--scene " + quoted(kModels / "OBJ" / "spider.obj"));
+  const Outcome spider = renderBounded("30", "--scene " + quoted(kModels / "OBJ" / "spider.obj"));
   EXPECT_EQ(spider.status, 0) << spider.out;
   EXPECT_TRUE(fs::exists(out));
 }
@@ -336,7 +335,9 @@ void writeCube(const fs::path& path) {
                          "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
 }
 
-int brightness(uint32_t c) { return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)); }
+int brightness(uint32_t c) {
+  return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF));
+}
 
 TEST_F(RenderProgram, TheHeadlightLightsTheFaceTowardTheCameraFromEverySide) {
   // Seen straight on (elevation 0) from each side and about each up axis,
@@ -344,14 +345,15 @@ TEST_F(RenderProgram, TheHeadlightLightsTheFaceTowardTheCameraFromEverySide) {
   // shows the cube's grey (0.8) at about full light, not the near black of
   // a light fixed behind it.
   writeCube(scratch_ / "cube.obj");
-  const char* views[] = {"--azimuth 0",   "--azimuth 90", "--azimuth 180",
-                         "--azimuth -90", "--up +z",      "--up -x --azimuth 180",
-                         "--parallel --azimuth 180"};
+  const char* views[] = {
+      "--azimuth 0", "--azimuth 90",          "--azimuth 180",           "--azimuth -90",
+      "--up +z",     "--up -x --azimuth 180", "--parallel --azimuth 180"};
   for (const char* view : views) {
     SCOPED_TRACE(view);
     const fs::path out = scratch_ / "cube.png";
-    const Outcome result = render(std::string(view) + " --shading flat --elevation 0 --size 160x120 --scene " +
-                                  quoted(scratch_ / "cube.obj") + " --out " + quoted(out));
+    const Outcome result =
+        render(std::string(view) + " --shading flat --elevation 0 --size 160x120 --scene " +
+               quoted(scratch_ / "cube.obj") + " --out " + quoted(out));
     ASSERT_EQ(result.status, 0) << result.out;
     Picture picture;
     ASSERT_TRUE(program_run::readPng(out, &picture));
@@ -363,15 +365,17 @@ TEST_F(RenderProgram, ModelsAreFramedWholeAtEveryAspectAndOrbitAboutTheirUpAxis)
   // The Wuson at three aspects and with each camera: nothing of it left
   // outside the view volume, something of it in every outer band of the
   // picture's middle but the background all along its border.
-  const char* runs[] = {"--size 160x120", "--size 192x108", "--size 90x160",
-                        "--size 160x120 --parallel", "--size 192x108 --up +z --frames 4",
+  const char* runs[] = {"--size 160x120",
+                        "--size 192x108",
+                        "--size 90x160",
+                        "--size 160x120 --parallel",
+                        "--size 192x108 --up +z --frames 4",
                         "--size 160x120 --zoom 0.8 --azimuth 60 --elevation -30"};
   for (const char* run : runs) {
     SCOPED_TRACE(run);
     const fs::path out = scratch_ / "wuson%d.png";
-    const Outcome result =
-        render(std::string(run) + " --scene " + quoted(kModels / "PLY/Wuson.ply") + " --out " +
-               quoted(out));
+    const Outcome result = render(std::string(run) + " --scene " +
+                                  quoted(kModels / "PLY/Wuson.ply") + " --out " + quoted(out));
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("0 polygons clipped"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(", 0 rejected"), std::string::npos) << result.out;

@@ -114,8 +114,8 @@ TEST_F(SmokeScene, TheWindowShowsThePaletteColourOfEveryIndex) {
   SmokePicture p;
   HostRaster* raster = draw(host, "MSWindows", &p);
   ASSERT_NE(raster, nullptr);
-  HWND window = winsimCreateWindow(kSmokeWidth + 2 * kSmokeWindowX,
-                                   kSmokeHeight + 2 * kSmokeWindowY);
+  HWND window =
+      winsimCreateWindow(kSmokeWidth + 2 * kSmokeWindowX, kSmokeHeight + 2 * kSmokeWindowY);
   HDC dc = GetDC(window);
   PixelRect all = {0, 0, kSmokeWidth, kSmokeHeight};
   ASSERT_NE(host.device()->rasterShow(&raster->raster, &all, dc), 0);

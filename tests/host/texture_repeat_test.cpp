@@ -73,9 +73,8 @@ class TextureRepeats : public ::testing::Test {
       }
     }
     for (int column = 0; column < 2; ++column) {
-      mesh.addFace({corner[0][column], corner[0][column + 1], corner[1][column + 1],
-                    corner[1][column]},
-                   0);
+      mesh.addFace(
+          {corner[0][column], corner[0][column + 1], corner[1][column + 1], corner[1][column]}, 0);
     }
     std::vector<zhost::Material> materials = scene_.materials;
     materials[0].perspective = perspective;

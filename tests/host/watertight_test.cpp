@@ -74,9 +74,7 @@ Pinholes countPinholes(zhost::Device& device, zhost::Scene& scene, int width, in
 
 class Watertight : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(openOnFreshMachine(&device_));
-  }
+  void SetUp() override { ASSERT_TRUE(openOnFreshMachine(&device_)); }
   zhost::Device device_;
 };
 

@@ -146,8 +146,7 @@ TEST_F(ConvertImageTest, ZeroPitchGivesNullPixelsAndSucceeds) {
   } cases[] = {{0, 5}, {0, 0}, {0, -3}, {-1, 4}, {-2, 4}, {-1, -1}, {0, INT32_MIN}};
   for (int32_t depth : {15, 16}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "depth " << depth << ", " << c.width << " x "
-                                      << c.height);
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", " << c.width << " x " << c.height);
       setDepth(depth);
       const int32_t live = heapLiveBlocks();
       makeSizedSource(c.width, c.height);
@@ -188,8 +187,7 @@ TEST_F(ConvertImageTest, ImpossibleSizesFailWithoutAllocating) {
   setDepth(16);
   struct Case {
     int32_t width, height;
-  } cases[] = {{-10, 2}, {-3, 4},         {4, -1},
-               {0x10000000, 8}, {0x7FFFFFFF, 1}, {0x4000, 0x10000}};
+  } cases[] = {{-10, 2}, {-3, 4}, {4, -1}, {0x10000000, 8}, {0x7FFFFFFF, 1}, {0x4000, 0x10000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const int32_t live = heapLiveBlocks();

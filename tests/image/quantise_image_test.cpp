@@ -157,7 +157,8 @@ TEST_F(QuantiseTest, DiffusionMatchesAPlainReference) {
     ASSERT_EQ(convert(linear ? 3 : 1), &result_);
     const std::vector<uint8_t> expected = referenceDiffusion(source_, linear);
     for (int32_t y = 0; y < 23; ++y) {
-      for (int32_t x = 0; x < 37; ++x) ASSERT_EQ(resultAt(x, y), expected[y * 37 + x]) << x << ", " << y;
+      for (int32_t x = 0; x < 37; ++x)
+        ASSERT_EQ(resultAt(x, y), expected[y * 37 + x]) << x << ", " << y;
     }
   }
 }
@@ -244,7 +245,8 @@ TEST_F(QuantiseTest, WithoutCandidatesEveryPixelIs255) {
   const struct {
     const char* name;
     int32_t depth, flags;
-  } cases[] = {{"indices", 8, 0}, {"RGB", 24, 0}, {"RGB diffused", 24, 1}, {"indices diffused", 8, 3}};
+  } cases[] = {
+      {"indices", 8, 0}, {"RGB", 24, 0}, {"RGB diffused", 24, 1}, {"indices diffused", 8, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     heapFree(result_.pixels);
@@ -281,10 +283,10 @@ TEST_F(QuantiseTest, IndexedSourcesWithoutDiffusionMatchEachPaletteEntryOnce) {
     ASSERT_EQ(queries_.size(), 256u);
     for (int i = 0; i < 256; ++i) {
       const uint8_t* rgb = palette_ + 3 * i;
-      const Query expected = flags ? Query{driverState.GammaDecodeTable[rgb[0]],
-                                           driverState.GammaDecodeTable[rgb[1]],
-                                           driverState.GammaDecodeTable[rgb[2]]}
-                                   : Query{rgb[0], rgb[1], rgb[2]};
+      const Query expected =
+          flags ? Query{driverState.GammaDecodeTable[rgb[0]], driverState.GammaDecodeTable[rgb[1]],
+                        driverState.GammaDecodeTable[rgb[2]]}
+                : Query{rgb[0], rgb[1], rgb[2]};
       EXPECT_EQ(queries_[i], expected) << i;
     }
     for (int32_t y = 0; y < 16; ++y) {
@@ -325,8 +327,8 @@ TEST_F(QuantiseTest, FailuresReturnNullAndKeepNothing) {
   const struct {
     const char* name;
     int32_t flags, failAt;
-  } cases[] = {{"destination block", 1, 1}, {"error rows", 1, 2}, {"extraction", 4, 1},
-               {"remap", 0, 1}};
+  } cases[] = {
+      {"destination block", 1, 1}, {"error rows", 1, 2}, {"extraction", 4, 1}, {"remap", 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.flags == 0) {

@@ -163,7 +163,8 @@ int worstAgainstReference(const Image& image, const SourcePattern& source, int32
     const uint8_t* row = image.pixels + static_cast<ptrdiff_t>(j) * image.stride;
     for (int32_t i = 0; i < image.imageWidth; ++i) {
       const Rgb expected = referenceMean(source, width, frameHeight, 128, 128, i, j);
-      worst = std::max(worst, worstDifference({row[3 * i], row[3 * i + 1], row[3 * i + 2]}, expected));
+      worst =
+          std::max(worst, worstDifference({row[3 * i], row[3 * i + 1], row[3 * i + 2]}, expected));
     }
   }
   return worst;
@@ -174,7 +175,7 @@ TEST_F(StoreImageRowTest, ResamplingStaysWithinOneOfTheAreaWeightedMean) {
   const struct {
     int32_t width, height;
   } sizes[] = {{256, 256}, {512, 512}, {1024, 1024}, {2048, 2048}, {64, 64}, {32, 32},
-               {128, 128}, {32, 96},   {16, 512},   {1, 1},       {77, 77}, {300, 200}};
+               {128, 128}, {32, 96},   {16, 512},    {1, 1},       {77, 77}, {300, 200}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
     heapFree(image_.pixels);
@@ -191,7 +192,7 @@ TEST_F(StoreImageRowTest, OddRatiosStayWithinTheRoundingOfTheirWeights) {
   const struct {
     int32_t width, height;
     int tolerance;
-  } sizes[] = {{100, 150, 3}, {129, 129, 3}, {255, 255, 3}, {127, 381, 3}, {3, 5, 3},
+  } sizes[] = {{100, 150, 3}, {129, 129, 3}, {255, 255, 3}, {127, 381, 3},   {3, 5, 3},
                {7, 700, 3},   {333, 333, 3}, {640, 480, 8}, {1000, 1000, 14}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);

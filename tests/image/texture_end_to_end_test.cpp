@@ -72,7 +72,8 @@ class TextureEndToEnd : public ::testing::Test {
     device_ = host_->device();
     uint8_t records[256 * 4];
     ASSERT_EQ(device_->getPaletteEntries(0, 256, records), 1);
-    for (int i = 0; i < 256; ++i) palette_[i] = {records[4 * i], records[4 * i + 1], records[4 * i + 2]};
+    for (int i = 0; i < 256; ++i)
+      palette_[i] = {records[4 * i], records[4 * i + 1], records[4 * i + 2]};
   }
   void TearDown() override {
     device_->releaseBlock(reinterpret_cast<void**>(&imported_.pixels));
@@ -134,7 +135,8 @@ TEST_F(TextureEndToEnd, AnImageFileBecomesATextureOfPaletteIndices) {
     importFile("quadrants.png", flags);
     // Colours the palette holds come through exactly, with or without
     // diffusion: texel (u, v) covers source pixels (2u, 2v) to (2u + 1, 2v + 1).
-    for (const auto& [u, v] : {std::pair{10, 10}, {63, 0}, {64, 0}, {127, 63}, {0, 64}, {40, 127}}) {
+    for (const auto& [u, v] :
+         {std::pair{10, 10}, {63, 0}, {64, 0}, {127, 63}, {0, 64}, {40, 127}}) {
       SCOPED_TRACE(testing::Message() << "texel " << u << ", " << v);
       EXPECT_EQ(palette_[texel(u, v)], sourceColour(2 * u, 2 * v));
     }
@@ -187,7 +189,8 @@ TEST_F(TextureEndToEnd, TheTextureDrawnOnAQuadShowsTheImageInAWindow) {
   };
   // Inside each quadrant the window shows the image's own colour where the
   // palette has it, and the texel's palette colour everywhere.
-  for (const auto& [x, y] : {std::pair{8, 8}, {60, 30}, {100, 20}, {120, 60}, {20, 100}, {50, 120}}) {
+  for (const auto& [x, y] :
+       {std::pair{8, 8}, {60, 30}, {100, 20}, {120, 60}, {20, 100}, {50, 120}}) {
     SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
     EXPECT_EQ(shown(x, y), sourceColour(2 * x, 2 * y));
     EXPECT_EQ(shown(x, y), palette_[texel(x, y)]);
@@ -198,7 +201,8 @@ TEST_F(TextureEndToEnd, TheTextureDrawnOnAQuadShowsTheImageInAWindow) {
     for (int32_t x = 66; x < 126; x += 5) {
       bool found = false;
       for (int32_t dv = -1; dv <= 1; ++dv) {
-        for (int32_t du = -1; du <= 1; ++du) found |= shown(x, y) == palette_[texel(x + du, y + dv)];
+        for (int32_t du = -1; du <= 1; ++du)
+          found |= shown(x, y) == palette_[texel(x + du, y + dv)];
       }
       EXPECT_TRUE(found) << "pixel " << x << ", " << y;
     }

@@ -1,6 +1,5 @@
 
 
-
 // Accuracy of the perspective engine: over random triangles in perspective
 // (depth ratios up to 1:50, coordinates from 0 to 256 texture widths), the
 // texel column and row that each pixel samples (unlit, no dither) against
@@ -67,9 +66,12 @@ struct SpanEdges {
   int32_t leftX, rightX;
 };
 std::vector<SpanEdges> spanEdges;
-void recordSpan(SpanParameterBlock* b) { spanEdges.push_back({b->RowAddress, b->LeftX, b->RightX}); }
+void recordSpan(SpanParameterBlock* b) {
+  spanEdges.push_back({b->RowAddress, b->LeftX, b->RightX});
+}
 const SpanVariantTable kRecordSpans = {{recordSpan, recordSpan, recordSpan, recordSpan, recordSpan,
-                                        recordSpan, recordSpan, recordSpan, recordSpan, recordSpan}};
+                                        recordSpan, recordSpan, recordSpan, recordSpan,
+                                        recordSpan}};
 void recordingFamily(SpanParameterBlock* b) {
   b->VariantTable = &kRecordSpans;
   PerspRowLoop(b);
@@ -88,19 +90,21 @@ struct ErrorTally {
   }
   double shareOne() const { return double(withinOne) / double(pixels); }
   void print(const char* what) const {
-    std::printf("accuracy at %s: %ld pixels; within one texel %.5f, within two %.6f, worst %d;"
-                " errors 0..6, 7+: %ld %ld %ld %ld %ld %ld %ld %ld\n",
-                what, pixels, shareOne(), double(withinTwo) / double(pixels), worst, histogram[0],
-                histogram[1], histogram[2], histogram[3], histogram[4], histogram[5], histogram[6],
-                histogram[7]);
+    std::printf(
+        "accuracy at %s: %ld pixels; within one texel %.5f, within two %.6f, worst %d;"
+        " errors 0..6, 7+: %ld %ld %ld %ld %ld %ld %ld %ld\n",
+        what, pixels, shareOne(), double(withinTwo) / double(pixels), worst, histogram[0],
+        histogram[1], histogram[2], histogram[3], histogram[4], histogram[5], histogram[6],
+        histogram[7]);
   }
 };
 
 ReferenceCounts* referenceCounts = nullptr;
 void referenceUnlit(SpanParameterBlock* b) {
-  referenceRows(b, {ReferenceFamily::kUnlit, ReferenceFamily::kNearest, ReferenceFamily::kNoDepth,
-                    false, false},
-                referenceCounts);
+  referenceRows(
+      b,
+      {ReferenceFamily::kUnlit, ReferenceFamily::kNearest, ReferenceFamily::kNoDepth, false, false},
+      referenceCounts);
 }
 
 struct Accuracy {
@@ -118,7 +122,9 @@ Accuracy measureAccuracy(int trials, double maxBase, uint32_t seed) {
   auto real = [&](double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(random);
   };
-  auto integer = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto integer = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   TestTexture columns, rows;
   columns.fill([](int, int column) { return column + 1; });
   rows.fill([](int row, int) { return row + 1; });
@@ -137,13 +143,13 @@ Accuracy measureAccuracy(int trials, double maxBase, uint32_t seed) {
     }
     std::vector<VertexRecord> vertices;
     for (const Corner& k : c) {
-      vertices.push_back(perspVertex(static_cast<int32_t>(k.x), static_cast<int32_t>(k.y),
-                                     static_cast<float>(k.depth),
-                                     static_cast<int32_t>(k.u * 65536.0),
-                                     static_cast<int32_t>(k.v * 65536.0)));
+      vertices.push_back(perspVertex(
+          static_cast<int32_t>(k.x), static_cast<int32_t>(k.y), static_cast<float>(k.depth),
+          static_cast<int32_t>(k.u * 65536.0), static_cast<int32_t>(k.v * 65536.0)));
     }
     // Wound as the handlers accept.
-    const double area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+    const double area =
+        (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
     if (area > 0) {
       std::swap(vertices[1], vertices[2]);
       std::swap(c[1], c[2]);
@@ -254,8 +260,8 @@ TEST_F(PerspAccuracy, ALookupOffsetOfZeroNearlyDoublesTheNextStep) {
   b.LeftQ = 0x6D140452u;
   b.RightQ = 0x1E35D680u;
   b.LeftShift = b.RightShift = 1;
-  b.LeftUQ = (0xC36E >> 1) * static_cast<int32_t>(b.LeftQ >> 16);   // u 0.7634
-  b.RightUQ = (0x4374 >> 1) * static_cast<int32_t>(b.RightQ >> 16); // u 0.2635
+  b.LeftUQ = (0xC36E >> 1) * static_cast<int32_t>(b.LeftQ >> 16);    // u 0.7634
+  b.RightUQ = (0x4374 >> 1) * static_cast<int32_t>(b.RightQ >> 16);  // u 0.2635
   ReferenceCounts counts;
   SpanParameterBlock reference = b;
   PerspSpansUnlit(&b);
@@ -263,9 +269,10 @@ TEST_F(PerspAccuracy, ALookupOffsetOfZeroNearlyDoublesTheNextStep) {
   EXPECT_EQ(target.pixel(5, 0) - 1, 74);   // u 0.586
   EXPECT_EQ(target.pixel(6, 0) - 1, 126);  // u 0.986, where the end is texel 33
   target.clear();
-  referenceRows(&reference, {ReferenceFamily::kUnlit, ReferenceFamily::kNearest,
-                             ReferenceFamily::kNoDepth, false, false},
-                &counts);
+  referenceRows(
+      &reference,
+      {ReferenceFamily::kUnlit, ReferenceFamily::kNearest, ReferenceFamily::kNoDepth, false, false},
+      &counts);
   EXPECT_GE(counts.zeroOffsets, 1);
   EXPECT_EQ(target.pixel(6, 0) - 1, 126);
 }

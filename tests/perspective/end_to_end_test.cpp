@@ -42,8 +42,8 @@ class PerspectiveEndToEnd : public RenderTest {
     device_ = host_->device();
     raster_ = host_->createRaster(kWidth, kHeight);
     ASSERT_NE(raster_, nullptr);
-    uint8_t entries[][4] = {{255, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0},
-                            {0, 0, 255, 0},   {255, 255, 0, 0}};
+    uint8_t entries[][4] = {
+        {255, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {255, 255, 0, 0}};
     ASSERT_EQ(device_->setPaletteEntries(kMagentaEntry, 5, &entries[0][0]), 1);
     device_->paletteChanged(&raster_->raster);
     texels_.resize(128 * 128);
@@ -125,14 +125,14 @@ TEST_F(PerspectiveEndToEnd, AFloorInPerspectiveShowsItsTextureForeshortened) {
   drawAndCheck(identity, {3, 0, 1, 2},
                {
                    // Row 11: Z = 4, v = 1/3, texel row 42 (square row 2).
-                   {10, 11, kRed},     // u = 0.344, texel 44: square column 2
-                   {22, 11, kYellow},  // u = 0.719, texel 92: square column 5
-                   {33, 11, kMagenta}, // right of the edge (x = 32 at row 12)
-                   // Row 19: Z = 2.4, v = 0.067, texel row 8 (square row 0).
-                   {30, 19, kRed},     // u = 0.581, texel 74: square column 4
-                   {42, 19, kBlue},    // u = 0.806, texel 103: square column 6
-                   {50, 19, kYellow},  // u = 0.956, texel 122: square column 7
-                   // Above the far edge and below the near one.
+                   {10, 11, kRed},      // u = 0.344, texel 44: square column 2
+                   {22, 11, kYellow},   // u = 0.719, texel 92: square column 5
+                   {33, 11, kMagenta},  // right of the edge (x = 32 at row 12)
+                                        // Row 19: Z = 2.4, v = 0.067, texel row 8 (square row 0).
+                   {30, 19, kRed},      // u = 0.581, texel 74: square column 4
+                   {42, 19, kBlue},     // u = 0.806, texel 103: square column 6
+                   {50, 19, kYellow},   // u = 0.956, texel 122: square column 7
+                                        // Above the far edge and below the near one.
                    {8, 5, kMagenta},
                    {8, 24, kMagenta},
                });
@@ -156,10 +156,10 @@ TEST_F(PerspectiveEndToEnd, TheSamePlaneUnderAParallelCameraTakesTheLinearHandle
   const float facing[16] = {32, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, -8, 0, 1};
   drawAndCheck(facing, {0, 3, 2, 1},
                {
-                   {30, 3, kRed},     // v 0.167 (0.048), u 0.469: squares (3, 1), not (3, 0)
-                   {44, 9, kRed},     // v 0.417 (0.152), u 0.688: squares (5, 3), not (5, 1)
-                   {20, 15, kYellow}, // v 0.667 (0.333), u 0.313: squares (2, 5), not (2, 2)
-                   {10, 21, kRed},    // v 0.917 (0.733), u 0.156: squares (1, 7), not (1, 5)
+                   {30, 3, kRed},      // v 0.167 (0.048), u 0.469: squares (3, 1), not (3, 0)
+                   {44, 9, kRed},      // v 0.417 (0.152), u 0.688: squares (5, 3), not (5, 1)
+                   {20, 15, kYellow},  // v 0.667 (0.333), u 0.313: squares (2, 5), not (2, 2)
+                   {10, 21, kRed},     // v 0.917 (0.733), u 0.156: squares (1, 7), not (1, 5)
                    {10, 24, kMagenta},
                });
 }

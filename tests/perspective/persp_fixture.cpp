@@ -50,26 +50,36 @@ uint32_t expAt(int32_t j) {
 }  // namespace
 
 void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCounts* counts) {
-  const bool noise = f.light == ReferenceFamily::kSmooth || f.jitter != ReferenceFamily::kNearest ||
-                     f.screenDoor;
+  const bool noise =
+      f.light == ReferenceFamily::kSmooth || f.jitter != ReferenceFamily::kNearest || f.screenDoor;
   while (--b->RowCount >= 0) {
     b->LeftParam += static_cast<uint32_t>(b->LeftParamStep);
     const int32_t rowLight = static_cast<int32_t>(b->LeftParam);
     b->LeftDepth += static_cast<uint32_t>(b->LeftDepthStep);
     b->RightQ += static_cast<uint32_t>(b->RightQStep);
     b->LeftQ += static_cast<uint32_t>(b->LeftQStep);
-    b->RightUQ = static_cast<int32_t>(static_cast<uint32_t>(b->RightUQ) + static_cast<uint32_t>(b->RightUQStep));
-    b->RightVQ = static_cast<int32_t>(static_cast<uint32_t>(b->RightVQ) + static_cast<uint32_t>(b->RightVQStep));
-    b->LeftUQ = static_cast<int32_t>(static_cast<uint32_t>(b->LeftUQ) + static_cast<uint32_t>(b->LeftUQStep));
-    b->LeftVQ = static_cast<int32_t>(static_cast<uint32_t>(b->LeftVQ) + static_cast<uint32_t>(b->LeftVQStep));
+    b->RightUQ = static_cast<int32_t>(static_cast<uint32_t>(b->RightUQ) +
+                                      static_cast<uint32_t>(b->RightUQStep));
+    b->RightVQ = static_cast<int32_t>(static_cast<uint32_t>(b->RightVQ) +
+                                      static_cast<uint32_t>(b->RightVQStep));
+    b->LeftUQ = static_cast<int32_t>(static_cast<uint32_t>(b->LeftUQ) +
+                                     static_cast<uint32_t>(b->LeftUQStep));
+    b->LeftVQ = static_cast<int32_t>(static_cast<uint32_t>(b->LeftVQ) +
+                                     static_cast<uint32_t>(b->LeftVQStep));
     const uint32_t rd = (b->RightQ >> 16) ? (b->RightQ >> 16) : 1;
     const uint32_t ld = (b->LeftQ >> 16) ? (b->LeftQ >> 16) : 1;
-    const int32_t rightU = static_cast<int32_t>((static_cast<uint32_t>(b->RightUQ) / rd) << b->RightShift);
-    const int32_t rightV = static_cast<int32_t>((static_cast<uint32_t>(b->RightVQ) / rd) << b->RightShift);
-    const int32_t leftU = static_cast<int32_t>((static_cast<uint32_t>(b->LeftUQ) / ld) << b->LeftShift);
-    const int32_t leftV = static_cast<int32_t>((static_cast<uint32_t>(b->LeftVQ) / ld) << b->LeftShift);
-    b->RightX = static_cast<int32_t>(static_cast<uint32_t>(b->RightX) + static_cast<uint32_t>(b->RightXStep));
-    b->LeftX = static_cast<int32_t>(static_cast<uint32_t>(b->LeftX) + static_cast<uint32_t>(b->LeftXStep));
+    const int32_t rightU =
+        static_cast<int32_t>((static_cast<uint32_t>(b->RightUQ) / rd) << b->RightShift);
+    const int32_t rightV =
+        static_cast<int32_t>((static_cast<uint32_t>(b->RightVQ) / rd) << b->RightShift);
+    const int32_t leftU =
+        static_cast<int32_t>((static_cast<uint32_t>(b->LeftUQ) / ld) << b->LeftShift);
+    const int32_t leftV =
+        static_cast<int32_t>((static_cast<uint32_t>(b->LeftVQ) / ld) << b->LeftShift);
+    b->RightX = static_cast<int32_t>(static_cast<uint32_t>(b->RightX) +
+                                     static_cast<uint32_t>(b->RightXStep));
+    b->LeftX =
+        static_cast<int32_t>(static_cast<uint32_t>(b->LeftX) + static_cast<uint32_t>(b->LeftXStep));
     const int32_t x0 = b->LeftX >> 16, x1 = b->RightX >> 16;
     const int32_t n = x1 - x0;
     if (n > 0) {
@@ -92,8 +102,12 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
       bool uFalls = false, vFalls = false;
       if (!exact) {
         counts->linearSpans++;
-        vStep = static_cast<uint32_t>(static_cast<int32_t>((static_cast<uint32_t>(ev - sv) << 8)) / n) << 8;
-        uStep = static_cast<uint32_t>(static_cast<int32_t>((static_cast<uint32_t>(eu - su) << 8)) / n) << 8;
+        vStep =
+            static_cast<uint32_t>(static_cast<int32_t>((static_cast<uint32_t>(ev - sv) << 8)) / n)
+            << 8;
+        uStep =
+            static_cast<uint32_t>(static_cast<int32_t>((static_cast<uint32_t>(eu - su) << 8)) / n)
+            << 8;
       } else {
         counts->exactSpans++;
         const double d = static_cast<int32_t>(qs - qe);
@@ -118,8 +132,7 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
         denStep2 = s2 >= 0 && s2 <= 31 ? mantissaOf(d2) >> s2 : 0;
         offset = 256 + driverState.LogTable[(den >> 23) & 0xFF];
       }
-      const bool columnB =
-          f.screenDoor ? rtl : (rtl && exact && f.exactRightToLeftColumnB);
+      const bool columnB = f.screenDoor ? rtl : (rtl && exact && f.exactRightToLeftColumnB);
       const uint32_t* columns = columnB ? spanCopies.ColumnDitherB : spanCopies.ColumnDither;
       uint32_t s = columns[(rtl ? x1 : x0) & 7] ^ (b->DitherRowSeed & 0xFF);
       uint32_t depth = b->LeftDepth;
@@ -201,8 +214,8 @@ void referenceRows(SpanParameterBlock* b, const ReferenceFamily& f, ReferenceCou
     }
     b->RowAddress += b->RowPitch;
     if (b->DepthRowAddress) {
-      b->DepthRowAddress = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(b->DepthRowAddress) +
-                                                       b->DepthRowPitch);
+      b->DepthRowAddress = reinterpret_cast<uint32_t*>(
+          reinterpret_cast<uint8_t*>(b->DepthRowAddress) + b->DepthRowPitch);
     }
     b->DitherRowSeed ^= b->DitherRowSeed >> 6;
   }

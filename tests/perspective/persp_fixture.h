@@ -28,7 +28,8 @@ struct TestTexture {
   template <class TexelAt>
   void fill(TexelAt texelAt) {
     for (int row = 0; row < 128; ++row) {
-      for (int column = 0; column < 128; ++column) at(row, column) = static_cast<uint8_t>(texelAt(row, column));
+      for (int column = 0; column < 128; ++column)
+        at(row, column) = static_cast<uint8_t>(texelAt(row, column));
     }
   }
 };

@@ -81,14 +81,16 @@ TEST_P(PerspHandlers, DrawAsTheReferenceOverRandomTrianglesInPerspective) {
   TestTexture texture;
   for (int k = 0; k < 128 * 128; ++k) {
     // Some transparent texels.
-    texture.texels[static_cast<size_t>(k)] = uniform(0, 9) == 0 ? 0 : static_cast<uint8_t>(uniform(1, 254));
+    texture.texels[static_cast<size_t>(k)] =
+        uniform(0, 9) == 0 ? 0 : static_cast<uint8_t>(uniform(1, 254));
   }
   referenceFamily = &c.family;
   referenceCounts = ReferenceCounts();
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
     const int phase = static_cast<int>(uniform(0, 7));
-    const double range = std::vector<double>{1.0, 4.0, 64.0, 250.0}[static_cast<size_t>(uniform(0, 3))];
+    const double range =
+        std::vector<double>{1.0, 4.0, 64.0, 250.0}[static_cast<size_t>(uniform(0, 3))];
     std::vector<VertexRecord> vertices;
     // A quarter of the triangles face the camera: one depth, linear spans.
     const bool facing = uniform(0, 3) == 0;
@@ -120,7 +122,8 @@ TEST_P(PerspHandlers, DrawAsTheReferenceOverRandomTrianglesInPerspective) {
       }
       PolygonRecord* record = polygon.record();
       if (pass == 0) {
-        c.handler(record, polygon.vertexPointer(0), polygon.vertexPointer(1), polygon.vertexPointer(2));
+        c.handler(record, polygon.vertexPointer(0), polygon.vertexPointer(1),
+                  polygon.vertexPointer(2));
       } else {
         perspTriangle(record, polygon.vertexPointer(0), polygon.vertexPointer(1),
                       polygon.vertexPointer(2), c.extras, referenceFamilyEntry);

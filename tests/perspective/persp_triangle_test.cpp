@@ -23,7 +23,8 @@ TEST(ReciprocalDepths, FromTheProductsOfTheOtherDepths) {
       {"equal depths", 3.0f, 3.0f, 3.0f, 0x48000000u, 0x48000000u, 0x48000000u},
       {"one vertex twice as far", 1.0f, 1.0f, 2.0f, 0x40000000u, 0x40000000u, 0x20000000u},
       {"2^15 times farther: the floor", 1.0f, 1.0f, 32768.0f, 0x40000000u, 0x40000000u, 0x10000u},
-      {"2^14 times farther: exactly the floor", 1.0f, 1.0f, 16384.0f, 0x40000000u, 0x40000000u, 0x10000u},
+      {"2^14 times farther: exactly the floor", 1.0f, 1.0f, 16384.0f, 0x40000000u, 0x40000000u,
+       0x10000u},
       {"2^13 times farther", 1.0f, 1.0f, 8192.0f, 0x40000000u, 0x40000000u, 0x20000u},
       {"2^40 times farther (shift of 32 or more)", 1.0f, 1.0f, 1099511627776.0f, 0x40000000u,
        0x40000000u, 0x10000u},
@@ -95,7 +96,8 @@ TEST(EdgeSetup, QStepRoundsToNearestAndUQStepTruncates) {
 std::vector<SpanParameterBlock> calls;
 void drawNothing(SpanParameterBlock*) {}
 const SpanVariantTable kNothing = {{drawNothing, drawNothing, drawNothing, drawNothing, drawNothing,
-                                    drawNothing, drawNothing, drawNothing, drawNothing, drawNothing}};
+                                    drawNothing, drawNothing, drawNothing, drawNothing,
+                                    drawNothing}};
 void recordingFamily(SpanParameterBlock* block) {
   calls.push_back(*block);
   block->VariantTable = &kNothing;
@@ -123,7 +125,7 @@ class PerspSetup : public PerspectiveTest {
 
 struct DirectionCase {
   const char* what;
-  int32_t tx, nx, px;     // T on row 0, N and P on row 20
+  int32_t tx, nx, px;  // T on row 0, N and P on row 20
   uint32_t tz, nz, pz;
   int32_t rightToLeft;
 };
@@ -160,8 +162,7 @@ TEST_F(PerspSetup, TheLeftEdgeRestartsAtTheMiddleVertexWithItsOwnQ) {
   EXPECT_EQ(second.LeftQ, first.NextQ);
   EXPECT_EQ(second.LeftUQ, (0x9000 >> second.LeftShift) * static_cast<int32_t>(first.NextQ >> 16));
   EXPECT_EQ(second.LeftVQ, (0x3000 >> second.LeftShift) * static_cast<int32_t>(first.NextQ >> 16));
-  EXPECT_EQ(second.LeftQStep,
-            (static_cast<int32_t>(first.PrevQ - first.NextQ) - 10) / 20);
+  EXPECT_EQ(second.LeftQStep, (static_cast<int32_t>(first.PrevQ - first.NextQ) - 10) / 20);
   // The right edge runs on from where the first call stopped.
   EXPECT_EQ(second.RightQ, first.RightQ + 10u * static_cast<uint32_t>(first.RightQStep));
   EXPECT_EQ(second.RightUQ, first.RightUQ + 10 * first.RightUQStep);

@@ -20,9 +20,9 @@ template <int Entry>
 void recordEntry(SpanParameterBlock*) {
   entries.push_back(Entry);
 }
-const SpanVariantTable kRecording = {{recordEntry<0>, recordEntry<1>, recordEntry<2>, recordEntry<3>,
-                                      recordEntry<4>, recordEntry<5>, recordEntry<6>, recordEntry<7>,
-                                      recordEntry<8>, recordEntry<9>}};
+const SpanVariantTable kRecording = {
+    {recordEntry<0>, recordEntry<1>, recordEntry<2>, recordEntry<3>, recordEntry<4>, recordEntry<5>,
+     recordEntry<6>, recordEntry<7>, recordEntry<8>, recordEntry<9>}};
 
 // Edge values that give, after the row loop's step, q and (u, v) exactly.
 void setEdge(SpanParameterBlock* b, bool left, uint32_t q, int32_t u, int32_t v) {
@@ -69,8 +69,8 @@ class SpanEngine : public PerspectiveTest {
 struct PathCase {
   const char* what;
   uint32_t qs, qe;
-  bool exact;             // opaque families
-  bool screenDoorExact;   // screen-door routines
+  bool exact;            // opaque families
+  bool screenDoorExact;  // screen-door routines
 };
 
 TEST_F(SpanEngine, PathByTheFallOfQAlongTheSpan) {
@@ -115,8 +115,8 @@ TEST_F(SpanEngine, OnePixelSpansSampleTheEndCoordinates) {
       // Start (20, 40), end (32, 16) in texels.
       const int32_t su = 20 * kColumn + 0x100, sv = 40 * kColumn + 0x100;
       const int32_t eu = 32 * kColumn + 0x100, ev = 16 * kColumn + 0x100;
-      SpanParameterBlock b = rtl ? row(7, 8, 1, c.qe, eu, ev, c.qs, su, sv)
-                                 : row(7, 8, 0, c.qs, su, sv, c.qe, eu, ev);
+      SpanParameterBlock b =
+          rtl ? row(7, 8, 1, c.qe, eu, ev, c.qs, su, sv) : row(7, 8, 0, c.qs, su, sv, c.qe, eu, ev);
       PerspSpansUnlit(&b);
       EXPECT_EQ(target_.pixel(7, 0), 33) << c.what << ", right to left " << rtl;
       EXPECT_EQ(target_.drawnCount(), 1);
@@ -154,23 +154,26 @@ TEST_F(SpanEngine, EqualStartAndEndUOnTheExactPathRiseByOneUnit) {
   // One 16.16 unit over the span is 2^16 accumulator units.
   const int64_t advance = int64_t{b.UAccum} - (int64_t{0x4000} << 16);
   EXPECT_NEAR(static_cast<double>(advance), 65536.0, 65536.0 / 64);
-  EXPECT_NEAR(static_cast<double>(b.VAccum), double(0x8000) * 65536.0, double(0x8000) * 65536.0 / 256);
+  EXPECT_NEAR(static_cast<double>(b.VAccum), double(0x8000) * 65536.0,
+              double(0x8000) * 65536.0 / 256);
 }
 
 TEST_F(SpanEngine, StrongPerspectiveRenormalisesAndUsesOffsetZero) {
-  for (int k = 0; k < 128 * 128; ++k) texture_.texels[static_cast<size_t>(k)] = static_cast<uint8_t>(k % 251 + 1);
+  for (int k = 0; k < 128 * 128; ++k)
+    texture_.texels[static_cast<size_t>(k)] = static_cast<uint8_t>(k % 251 + 1);
   for (int32_t rtl = 0; rtl < 2; ++rtl) {
     // q from near 2^31 down to the floor over 120 pixels.
     const uint32_t qs = 0x7FFF0000u, qe = 0x10000u;
     const int32_t su = 0x2000, sv = 0x1000, eu = 0xE000, ev = 0xF000;
-    SpanParameterBlock fast = rtl ? row(4, 124, 1, qe, eu, ev, qs, su, sv)
-                                  : row(4, 124, 0, qs, su, sv, qe, eu, ev);
+    SpanParameterBlock fast =
+        rtl ? row(4, 124, 1, qe, eu, ev, qs, su, sv) : row(4, 124, 0, qs, su, sv, qe, eu, ev);
     SpanParameterBlock slow = fast;
     slow.RowAddress = &target_.pixel(0, 1);
     PerspSpansUnlit(&fast);
     ReferenceCounts counts;
-    referenceRows(&slow, {ReferenceFamily::kUnlit, ReferenceFamily::kNearest,
-                          ReferenceFamily::kNoDepth, false, false},
+    referenceRows(&slow,
+                  {ReferenceFamily::kUnlit, ReferenceFamily::kNearest, ReferenceFamily::kNoDepth,
+                   false, false},
                   &counts);
     EXPECT_EQ(counts.exactSpans, 1);
     EXPECT_GT(counts.renormalisations, 10);
@@ -228,7 +231,8 @@ TEST_F(SpanEngine, TransparentTexelsStillAdvanceDepthLightAndNoise) {
     for (int32_t rtl = 0; rtl < 2; ++rtl) {
       std::vector<uint8_t> rows[2];
       for (int pass = 0; pass < 2; ++pass) {
-        texture_.fill([pass](int, int column) { return pass == 1 && column % 3 == 0 ? 0 : column + 1; });
+        texture_.fill(
+            [pass](int, int column) { return pass == 1 && column % 3 == 0 ? 0 : column + 1; });
         target_.clear();
         target_.clearDepth(5000);
         SpanParameterBlock b = row(0, 100, rtl, rtl ? q : 0x40000000u, 0, 0x2000,
@@ -299,7 +303,8 @@ TEST_F(SpanEngine, ExpTablePositionsStayInsideTheTable) {
   // lookup offset is added; 22 octaves of renormalisation then take the
   // positions of a large v difference below the table's start. Both are
   // held at the table's ends (the sanitizer build checks the reads).
-  for (int k = 0; k < 128 * 128; ++k) texture_.texels[static_cast<size_t>(k)] = static_cast<uint8_t>(k % 253 + 1);
+  for (int k = 0; k < 128 * 128; ++k)
+    texture_.texels[static_cast<size_t>(k)] = static_cast<uint8_t>(k % 253 + 1);
   RenderTarget wide(640, 1);
   for (int32_t rtl = 0; rtl < 2; ++rtl) {
     SpanParameterBlock b{};
@@ -338,8 +343,12 @@ TEST_F(SpanEngine, SmoothLightPastThePagesClampsToTheFirstAndTheLast) {
       int clamped = 0;
       for (int k = 0; k < 96; ++k) {
         const int page = (((target_.pixel(5 + k, 0) - 9) * 173) & 0xFF) - 1;
-        const int level = (c.light + k * c.step + static_cast<int>(bytes[static_cast<size_t>(k)])) >> 8;
-        EXPECT_EQ(page, level < 0 ? 0 : level > 31 ? 31 : level) << "light " << c.light << ", pixel " << k;
+        const int level =
+            (c.light + k * c.step + static_cast<int>(bytes[static_cast<size_t>(k)])) >> 8;
+        EXPECT_EQ(page, level < 0    ? 0
+                        : level > 31 ? 31
+                                     : level)
+            << "light " << c.light << ", pixel " << k;
         clamped += level < 0 || level > 31;
       }
       EXPECT_GT(clamped, 10);
@@ -404,7 +413,8 @@ TEST_F(SpanEngine, DitheredFamiliesSwapTheJitterPairOnTheLinearPathOnly) {
 TEST_F(SpanEngine, CoordinatesWrapAtOneTextureWidth) {
   // The same spans with u and v one whole texture further draw the same, on
   // both paths.
-  for (int k = 0; k < 128 * 128; ++k) texture_.texels[static_cast<size_t>(k)] = static_cast<uint8_t>(k * 7 % 253 + 1);
+  for (int k = 0; k < 128 * 128; ++k)
+    texture_.texels[static_cast<size_t>(k)] = static_cast<uint8_t>(k * 7 % 253 + 1);
   for (uint32_t qe : {0x40000000u, 0x10000000u}) {
     for (int pass = 0; pass < 2; ++pass) {
       const int32_t whole = pass * 0x10000;

@@ -99,8 +99,8 @@ TEST_F(Machine, PaletteColoursReachAPaletteDisplayThroughBitBlt) {
   DibDc dib(paletteIndexHeader(), DIB_PAL_COLORS, palette);
   ASSERT_NE(dib.bits, nullptr);
   fillPattern(dib);
-  dib.bits[0] = 3;     // a static colour: 128, 128, 0
-  dib.bits[1] = 255;   // white
+  dib.bits[0] = 3;    // a static colour: 128, 128, 0
+  dib.bits[1] = 255;  // white
   WindowDc window(16, 16);
   SelectPalette(window.dc, palette, FALSE);
   RealizePalette(window.dc);
@@ -109,10 +109,11 @@ TEST_F(Machine, PaletteColoursReachAPaletteDisplayThroughBitBlt) {
   EXPECT_EQ(window.pixel(3, 1), rgb(255, 255, 255));
   for (int y = 0; y < 4; ++y) {
     for (int x = 2; x < 8; ++x) {
-      EXPECT_EQ(window.pixel(x + 2, y + 1), entryColour(testEntry(16 + 8 * y + x))) << x << "," << y;
+      EXPECT_EQ(window.pixel(x + 2, y + 1), entryColour(testEntry(16 + 8 * y + x)))
+          << x << "," << y;
     }
   }
-  EXPECT_EQ(window.pixel(1, 1), 0u);   // untouched around it
+  EXPECT_EQ(window.pixel(1, 1), 0u);  // untouched around it
   EXPECT_EQ(window.pixel(10, 1), 0u);
   DeleteObject(palette);
 }
@@ -169,7 +170,7 @@ TEST_F(Machine, TrueColourDisplaysShowTheRgbTableReducedToTheirDepth) {
     h.colours[7] = RGBQUAD{0x56, 0x34, 0x12, 0};
     h.colours[9] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
     DibDc dib(h, DIB_RGB_COLORS);
-    dib.bits[0] = 7;  // bottom row, left
+    dib.bits[0] = 7;              // bottom row, left
     dib.bits[dib.pitch + 1] = 9;  // top row, right
     WindowDc window(2, 2);
     ASSERT_TRUE(BitBlt(window.dc, 0, 0, 2, 2, dib.dc, 0, 0, SRCCOPY));
@@ -264,7 +265,8 @@ struct PackedDib {
     for (int i = 0; i < 256; ++i) h.indices[i] = static_cast<WORD>(255 - i);
     // Stored bottom row first: row r from the bottom holds 40 + 8r + x.
     for (int r = 0; r < 6; ++r) {
-      for (int x = 0; x < 8; ++x) bits[static_cast<size_t>(r * 8 + x)] = static_cast<BYTE>(40 + 8 * r + x);
+      for (int x = 0; x < 8; ++x)
+        bits[static_cast<size_t>(r * 8 + x)] = static_cast<BYTE>(40 + 8 * r + x);
     }
   }
   // The window colour of the pixel at (x, r), r counted from the bottom.
@@ -293,9 +295,8 @@ TEST_F(Machine, SetDIBitsToDeviceDrawsOnlyTheScanLinesGiven) {
   PackedDib dib;
   // The buffer holds scan lines 2 and 3 (from the bottom) only.
   const BYTE* band = dib.bits.data() + 2 * 8;
-  EXPECT_EQ(SetDIBitsToDevice(window.dc, 0, 0, 8, 6, 0, 0, 2, 2, band, dib.h.info(),
-                              DIB_PAL_COLORS),
-            2);
+  EXPECT_EQ(
+      SetDIBitsToDevice(window.dc, 0, 0, 8, 6, 0, 0, 2, 2, band, dib.h.info(), DIB_PAL_COLORS), 2);
   // The whole DIB maps onto rows 0 (scan 5) to 5 (scan 0): scans 2 and 3 are rows 3 and 2.
   EXPECT_EQ(window.pixel(0, 2), PackedDib::shown(0, 3));
   EXPECT_EQ(window.pixel(7, 3), PackedDib::shown(7, 2));
@@ -330,14 +331,16 @@ TEST_F(Machine, DibCallsRejectBadHeaders) {
       {"7 bits", [](DibHeader& h) { h.header.biBitCount = 7; }},
       {"bitfields at 8 bits", [](DibHeader& h) { h.header.biCompression = BI_BITFIELDS; }},
       {"run-length", [](DibHeader& h) { h.header.biCompression = 1; }},
-      {"overlapping masks", [](DibHeader& h) {
+      {"overlapping masks",
+       [](DibHeader& h) {
          h.header.biBitCount = 16;
          h.header.biCompression = BI_BITFIELDS;
          h.masks[0] = 0xF800;
          h.masks[1] = 0x0FE0;
          h.masks[2] = 0x001F;
        }},
-      {"huge", [](DibHeader& h) {
+      {"huge",
+       [](DibHeader& h) {
          h.header.biWidth = 0x7FFFFFFF;
          h.header.biHeight = 0x7FFFFFFF;
        }},
@@ -346,9 +349,9 @@ TEST_F(Machine, DibCallsRejectBadHeaders) {
     SCOPED_TRACE(c.what);
     DibHeader h = dibHeader(8, 8, 8);
     c.change(h);
-    EXPECT_EQ(SetDIBitsToDevice(window.dc, 0, 0, 8, 8, 0, 0, 0, 8, bits.data(), h.info(),
-                                DIB_RGB_COLORS),
-              0);
+    EXPECT_EQ(
+        SetDIBitsToDevice(window.dc, 0, 0, 8, 8, 0, 0, 0, 8, bits.data(), h.info(), DIB_RGB_COLORS),
+        0);
     EXPECT_EQ(StretchDIBits(window.dc, 0, 0, 8, 8, 0, 0, 8, 8, bits.data(), h.info(),
                             DIB_RGB_COLORS, SRCCOPY),
               0);
@@ -420,7 +423,6 @@ TEST_F(Machine, SavedWindowIsAPng) {
   EXPECT_EQ(winsimSaveWindow(window.window, "/nonexistent-dir/x.png"), 0);
   EXPECT_EQ(winsimSaveWindow(reinterpret_cast<HWND>(0x40), path), 0);
 }
-
 
 TEST_F(Machine, WindowPixelsAreTheSurfaceThatBlitsReach) {
   HPALETTE palette = testPalette();

@@ -31,7 +31,7 @@ TEST_F(Machine, ScanLinesComeBottomUpFromA16BitDeviceBitmap) {
   HBITMAP bitmap = CreateBitmap(3, 2, 1, 16, nullptr);
   {
     Selected s(bitmap);
-    SetPixel(s.dc, 0, 0, RGB(255, 0, 0));  // top row
+    SetPixel(s.dc, 0, 0, RGB(255, 0, 0));         // top row
     SetPixel(s.dc, 2, 1, RGB(0x12, 0x34, 0x56));  // bottom row
   }
   HDC screen = GetDC(nullptr);
@@ -57,7 +57,8 @@ TEST_F(Machine, ScanLinesComeBottomUpFromA16BitDeviceBitmap) {
 
 TEST_F(Machine, EightBitDibSectionKeepsItsIndicesAndColourTable) {
   DibHeader source = dibHeader(5, 3, 8);  // bottom-up
-  for (int i = 0; i < 256; ++i) source.colours[i] = RGBQUAD{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0};
+  for (int i = 0; i < 256; ++i)
+    source.colours[i] = RGBQUAD{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0};
   void* pixels = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, source.info(), DIB_RGB_COLORS, &pixels, nullptr, 0);
   ASSERT_NE(dib, nullptr);

@@ -23,12 +23,8 @@ struct CapsCase {
 
 TEST_F(Machine, DeviceCapsFollowTheDisplay) {
   const CapsCase cases[] = {
-      {8, 1, 8, RC_PALETTE, 256, 20},
-      {15, 0, 16, 0, 0, -1},
-      {16, 0, 16, 0, 0, -1},
-      {24, 0, 24, 0, 0, -1},
-      {32, 0, 32, 0, 0, -1},
-      {16, 1, 16, RC_PALETTE, 256, 20},
+      {8, 1, 8, RC_PALETTE, 256, 20}, {15, 0, 16, 0, 0, -1}, {16, 0, 16, 0, 0, -1},
+      {24, 0, 24, 0, 0, -1},          {32, 0, 32, 0, 0, -1}, {16, 1, 16, RC_PALETTE, 256, 20},
   };
   for (const CapsCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bits << " bits, palette " << c.palette);

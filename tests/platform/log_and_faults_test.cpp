@@ -179,20 +179,24 @@ TEST_F(Machine, BadHandlesFailWithInvalidHandle) {
   } cases[] = {
       {"stale DC", [](HDC d, HBITMAP, HDC, HWND) { return GetDeviceCaps(d, BITSPIXEL) == 0; }},
       {"foreign DC", [](HDC, HBITMAP, HDC f, HWND) { return SelectObject(f, nullptr) == nullptr; }},
-      {"stale bitmap", [](HDC, HBITMAP b, HDC, HWND) {
+      {"stale bitmap",
+       [](HDC, HBITMAP b, HDC, HWND) {
          BITMAP out;
          return GetObjectA(b, sizeof(out), &out) == 0;
        }},
-      {"bitmap as DC", [](HDC, HBITMAP b, HDC, HWND) {
+      {"bitmap as DC",
+       [](HDC, HBITMAP b, HDC, HWND) {
          return CreateCompatibleDC(reinterpret_cast<HDC>(b)) == nullptr;
        }},
-      {"DC of another window", [](HDC, HBITMAP, HDC, HWND w) {
+      {"DC of another window",
+       [](HDC, HBITMAP, HDC, HWND w) {
          HDC dc = GetDC(w);
          bool refused = ReleaseDC(nullptr, dc) == 0;
          ReleaseDC(w, dc);
          return refused;
        }},
-      {"screen DC through DeleteDC", [](HDC, HBITMAP, HDC, HWND) {
+      {"screen DC through DeleteDC",
+       [](HDC, HBITMAP, HDC, HWND) {
          HDC dc = GetDC(nullptr);
          bool refused = DeleteDC(dc) == FALSE;
          ReleaseDC(nullptr, dc);

@@ -127,7 +127,8 @@ using DibSectionFailureTest =
     StorageFailureTest<DibSectionTest, rasterCreateDibSection, rasterDestroyDibSection>;
 
 TEST_F(DibSectionFailureTest, EachFailingCallUndoesTheCreation) {
-  expectEachFailingCallUndoesTheCreation({"CreateCompatibleDC", "CreateDIBSection", "SelectObject"});
+  expectEachFailingCallUndoesTheCreation(
+      {"CreateCompatibleDC", "CreateDIBSection", "SelectObject"});
 }
 
 TEST_F(DibSectionFailureTest, EachFailingAllocationUndoesTheCreation) {

@@ -178,10 +178,9 @@ TEST_F(MemoryDibTest, UnsoundSizesFailWithNothingAllocated) {
   struct Case {
     int32_t width, height;
   };
-  const Case cases[] = {{-1, 10},      {10, -5},           {-1, 0},
-                        {0, -1},       {INT32_MIN, 4},     {INT32_MAX, 1},
-                        {INT32_MAX - 2, 2}, {65536, 65536}, {1, INT32_MAX},
-                        {46341, 46341}};
+  const Case cases[] = {
+      {-1, 10},       {10, -5},           {-1, 0},        {0, -1},        {INT32_MIN, 4},
+      {INT32_MAX, 1}, {INT32_MAX - 2, 2}, {65536, 65536}, {1, INT32_MAX}, {46341, 46341}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     LocalRaster r(c.width, c.height);

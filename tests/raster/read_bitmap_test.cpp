@@ -22,12 +22,21 @@ HBITMAP makeBitmap(int32_t width, int32_t height, int32_t bits, const RawPattern
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t v = pattern(x, y);
       switch (bits) {
-        case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
-        case 2: row[x / 4] |= static_cast<uint8_t>((v & 3) << (6 - 2 * (x % 4))); break;
-        case 4: row[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
-        case 8: row[x] = static_cast<uint8_t>(v); break;
+        case 1:
+          row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8));
+          break;
+        case 2:
+          row[x / 4] |= static_cast<uint8_t>((v & 3) << (6 - 2 * (x % 4)));
+          break;
+        case 4:
+          row[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4));
+          break;
+        case 8:
+          row[x] = static_cast<uint8_t>(v);
+          break;
         default:
-          for (int32_t k = 0; k < bits / 8; ++k) row[x * bits / 8 + k] = static_cast<uint8_t>(v >> (8 * k));
+          for (int32_t k = 0; k < bits / 8; ++k)
+            row[x * bits / 8 + k] = static_cast<uint8_t>(v >> (8 * k));
       }
     }
   }
@@ -107,14 +116,16 @@ TEST_F(ReadBitmapTest, RowsLandTopRowFirstInEachDepthClass) {
     const char* name;
     int32_t bits;
     int32_t depth;  // of the Image
-  } cases[] = {{"1-bit", 1, 8}, {"4-bit", 4, 8}, {"8-bit", 8, 8},
+  } cases[] = {{"1-bit", 1, 8},    {"4-bit", 4, 8},    {"8-bit", 8, 8},
                {"16-bit", 16, 24}, {"24-bit", 24, 24}, {"32-bit", 32, 24}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     resetImage();
     RawPattern pattern;
     if (c.bits <= 8) {
-      pattern = [&](int32_t x, int32_t y) { return static_cast<uint32_t>(x + 3 * y) % (1u << c.bits); };
+      pattern = [&](int32_t x, int32_t y) {
+        return static_cast<uint32_t>(x + 3 * y) % (1u << c.bits);
+      };
     } else if (c.bits == 16) {
       pattern = [](int32_t x, int32_t y) {  // 5-6-5
         return static_cast<uint32_t>((x & 31) << 11 | (y & 63) << 5 | ((x + y) & 31));
@@ -223,8 +234,10 @@ TEST_F(ReadBitmapTest, RefusedDepthsReturnZeroAndLeakNothing) {
     const char* name;
     int32_t bits;
     int32_t imageDepth;
-  } cases[] = {{"16-bit into an 8-bit Image", 16, 8}, {"24-bit into an 8-bit Image", 24, 8},
-               {"32-bit into an 8-bit Image", 32, 8}, {"2-bit, which GDI cannot read", 2, 0}};
+  } cases[] = {{"16-bit into an 8-bit Image", 16, 8},
+               {"24-bit into an 8-bit Image", 24, 8},
+               {"32-bit into an 8-bit Image", 32, 8},
+               {"2-bit, which GDI cannot read", 2, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     resetImage();
@@ -270,8 +283,11 @@ TEST_F(ReadBitmapTest, AMisreportedBitmapIsRefusedOrReadByItsDepth) {
   const struct {
     const char* name;
     int32_t width, height;
-  } refused[] = {{"negative height", 7, -4}, {"zero height", 7, 0}, {"negative width", -7, 5},
-                 {"zero width", 0, 5}, {"both at the lowest", INT32_MIN, INT32_MIN}};
+  } refused[] = {{"negative height", 7, -4},
+                 {"zero height", 7, 0},
+                 {"negative width", -7, 5},
+                 {"zero width", 0, 5},
+                 {"both at the lowest", INT32_MIN, INT32_MIN}};
   useBitmap(7, 5, 24, rgbPattern);
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);

@@ -188,8 +188,8 @@ TEST_F(RasterSlotsTest, CopiesWithinOneRasterNeverSmear) {
         for (int x = 0; x < 8; ++x) {
           const int sx = x - m.x + m.source.x;
           const int sy = y - m.y + m.source.y;
-          const bool inTarget = x >= m.x && x < m.x + m.source.width && y >= m.y &&
-                                y < m.y + m.source.height;
+          const bool inTarget =
+              x >= m.x && x < m.x + m.source.width && y >= m.y && y < m.y + m.source.height;
           ASSERT_EQ(raster.rowTable[y][x], inTarget ? before[sy][sx] : before[y][x])
               << x << "," << y;
         }

@@ -112,8 +112,7 @@ using WinGFailureTest = StorageFailureTest<WinGTest, rasterCreateWinG, rasterDes
 
 TEST_F(WinGFailureTest, EachFailingCallUndoesTheCreation) {
   expectEachFailingCallUndoesTheCreation({"WinGCreateDC", "WinGRecommendDIBFormat",
-                                          "WinGCreateBitmap", "WinGGetDIBPointer",
-                                          "SelectObject"});
+                                          "WinGCreateBitmap", "WinGGetDIBPointer", "SelectObject"});
 }
 
 TEST_F(WinGFailureTest, EachFailingAllocationUndoesTheCreation) {

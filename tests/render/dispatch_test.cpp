@@ -31,7 +31,7 @@ TEST(TriangleHandlerTable, ChoosesByFlagsUnderTheMask) {
       {kHandlersFlatLitDepth, 0x02, 5, "TexLinearUnlitDepth"},
       {kHandlersSmoothLit, 0x00, 7, "TexLinearUnlit"},
       {kHandlersSmoothLit, 0x04, 7, "TexLinearUnlitDithered"},
-      {kHandlersSmoothLit, 0x05, 7, "TexLinearSmoothLit"},  // smooth-lit ignores dithering
+      {kHandlersSmoothLit, 0x05, 7, "TexLinearSmoothLit"},      // smooth-lit ignores dithering
       {kHandlersFlatLit, 0x0D, 7, "TexLinearFlatLitDithered"},  // two-sided bit not indexed
       // Screen-door ignores dithered sampling.
       {kHandlersFlatLitScreenDoor, 0x04, 7, "TexLinearUnlitScreenDoor"},
@@ -41,8 +41,8 @@ TEST(TriangleHandlerTable, ChoosesByFlagsUnderTheMask) {
       {kHandlersFlatLitScreenDoorDepth, 0x01, 7, "TexLinearFlatLitScreenDoorDepth"},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "sub-table " << k.subTable << " flags " << int{k.flags}
-                                    << " mask " << k.mask);
+    SCOPED_TRACE(testing::Message()
+                 << "sub-table " << k.subTable << " flags " << int{k.flags} << " mask " << k.mask);
     EXPECT_EQ(nameAt(k.subTable, k.flags, k.mask), k.handler);
   }
 }

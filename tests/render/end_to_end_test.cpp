@@ -46,9 +46,9 @@ class EndToEnd : public RenderTest {
     useParallelCamera(raster_, kWindowX, kWindowY);
     std::vector<std::array<uint8_t, 4>> entries = {{255, 255, 255, 0}, {255, 0, 255, 0}};
     entries.insert(entries.end(), more.begin(), more.end());
-    ASSERT_EQ(device_->setPaletteEntries(200, static_cast<int32_t>(entries.size()),
-                                         entries[0].data()),
-              1);
+    ASSERT_EQ(
+        device_->setPaletteEntries(200, static_cast<int32_t>(entries.size()), entries[0].data()),
+        1);
     device_->paletteChanged(raster_);
     device_->renderBegin(raster_, 0);
     raster_->colourIndex = kMagentaEntry;
@@ -91,11 +91,11 @@ TEST_F(EndToEnd, PolygonsDrawnThroughTheSlotsShowInTheWindow) {
   ASSERT_EQ(triangle.vertices[0].z, 100u + 0x1000000u);
 
   PrimitiveFn* depthTable = device->depthPrimitives;
-  EXPECT_EQ(depthTable[12](triangle.record(), 0), 0);   // DrawPolygonFlat, Depth form
+  EXPECT_EQ(depthTable[12](triangle.record(), 0), 0);  // DrawPolygonFlat, Depth form
   EXPECT_EQ(depthTable[12](nearer.record(), 0), 0);
   EXPECT_EQ(depthTable[12](farther.record(), 0), 0);
-  EXPECT_EQ(depthTable[13](smooth.record(), 0), 0);     // DrawPolygonSmooth
-  EXPECT_EQ(depthTable[8](line.record(), 0), 0);        // DrawPolylineFlat
+  EXPECT_EQ(depthTable[13](smooth.record(), 0), 0);             // DrawPolygonSmooth
+  EXPECT_EQ(depthTable[8](line.record(), 0), 0);                // DrawPolylineFlat
   EXPECT_EQ(device->plainPrimitives[0](point.record(), 0), 0);  // DrawPointsFlat
 
   HWND window = winsimCreateWindow(48, 32);
@@ -186,14 +186,28 @@ TEST_F(EndToEnd, TexturedQuadsUnderAParallelCameraShowInTheWindow) {
     DWORD colour;
   } expected[] = {
       // Plain: column 8 (x - 2), row 8 (y - 1) texels a pixel.
-      {2, 2, 0xFF0000}, {9, 8, 0xFF0000}, {10, 8, 0x00FF00}, {17, 2, 0x00FF00},
-      {9, 9, kMagenta}, {2, 16, kMagenta}, {10, 9, 0x0000FF}, {17, 16, 0x0000FF},
-      {18, 5, kMagenta}, {5, 1, kMagenta}, {5, 18, kMagenta},
+      {2, 2, 0xFF0000},
+      {9, 8, 0xFF0000},
+      {10, 8, 0x00FF00},
+      {17, 2, 0x00FF00},
+      {9, 9, kMagenta},
+      {2, 16, kMagenta},
+      {10, 9, 0x0000FF},
+      {17, 16, 0x0000FF},
+      {18, 5, kMagenta},
+      {5, 1, kMagenta},
+      {5, 18, kMagenta},
       // The last row has wrapped back to texel row 0.
-      {5, 17, 0xFF0000}, {15, 17, 0x00FF00},
+      {5, 17, 0xFF0000},
+      {15, 17, 0x00FF00},
       // Lit at level 31: white over every texel that is not transparent.
-      {20, 2, kWhite}, {27, 2, kWhite}, {27, 12, kWhite}, {20, 12, kMagenta}, {23, 12, kMagenta},
-      {24, 12, kWhite}, {28, 5, kMagenta},
+      {20, 2, kWhite},
+      {27, 2, kWhite},
+      {27, 12, kWhite},
+      {20, 12, kMagenta},
+      {23, 12, kMagenta},
+      {24, 12, kWhite},
+      {28, 5, kMagenta},
   };
   for (const Expected& e : expected) {
     EXPECT_EQ(winsimWindowPixel(window, kWindowX + e.x, kWindowY + e.y), e.colour)

@@ -13,8 +13,8 @@ struct PassCase {
   bool open;
   uint32_t stored;
   uint32_t depth;
-  bool none, inclusive, strict;                         // without screen door
-  bool doorNone, doorInclusive, doorStrict;             // with screen door
+  bool none, inclusive, strict;              // without screen door
+  bool doorNone, doorInclusive, doorStrict;  // with screen door
 };
 
 const PassCase kCases[] = {
@@ -31,8 +31,8 @@ const PassCase kCases[] = {
 
 TEST(PixelPasses, ScreenDoorThenDepthInEveryCombination) {
   for (const PassCase& k : kCases) {
-    SCOPED_TRACE(testing::Message() << "open " << k.open << " stored " << k.stored << " depth "
-                                    << k.depth);
+    SCOPED_TRACE(testing::Message()
+                 << "open " << k.open << " stored " << k.stored << " depth " << k.depth);
     const uint32_t* z = &k.stored;
     EXPECT_EQ((pixelPasses<false, DepthTest::None>(k.open, nullptr, 0, k.depth)), k.none);
     EXPECT_EQ((pixelPasses<false, DepthTest::Inclusive>(k.open, z, 0, k.depth)), k.inclusive);

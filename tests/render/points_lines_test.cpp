@@ -265,14 +265,17 @@ TEST_F(RenderTest, SmoothListsStoreTheFirstVertexLight) {
   struct Case {
     PrimitiveFn draw;
     int32_t backFacing;
-  } cases[] = {{DrawOutlineSmooth, 0},      {DrawOutlineSmooth, 1},  {DrawOutlineSmoothDepth, 1},
-               {DrawPolylineSmooth, 0},     {DrawPolylineSmoothDepth, 0}};
+  } cases[] = {{DrawOutlineSmooth, 0},
+               {DrawOutlineSmooth, 1},
+               {DrawOutlineSmoothDepth, 1},
+               {DrawPolylineSmooth, 0},
+               {DrawPolylineSmoothDepth, 0}};
   for (const Case& k : cases) {
     target.clear();
     target.clearDepth(0);
-    TestPolygon polygon({vertexAt(1, 1, 5, 0x70000), vertexAt(6, 1, 5, 0x20000),
-                         vertexAt(6, 6, 5, 0x20000)},
-                        0x40, 0x10000);
+    TestPolygon polygon(
+        {vertexAt(1, 1, 5, 0x70000), vertexAt(6, 1, 5, 0x20000), vertexAt(6, 6, 5, 0x20000)}, 0x40,
+        0x10000);
     k.draw(polygon.record(), k.backFacing);
     EXPECT_EQ(polygon.record()->light, 0x70000);
     for (const Pixel& p : drawnPixels(target)) {

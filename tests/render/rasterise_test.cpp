@@ -40,9 +40,9 @@ struct FlatShadeCase {
 // the other end.
 TEST_F(RenderTest, FlatColourComesFromTheRampAtTheLightLevel) {
   const FlatShadeCase cases[] = {
-      {0x40, 0, 0},           {0x40, 0x10000, 1},     {0x40, 0x1FFFF, 1},
-      {0x40, 0x1F0000, 31},   {0x1200, 0x50000, 5},   {0x47, 0x30000, 3},  // level bits ignored
-      {0x60, 0, 31},          {0x60, 0x1F0000, 0},    {0x60, 0x48000, 26},
+      {0x40, 0, 0},         {0x40, 0x10000, 1},   {0x40, 0x1FFFF, 1},
+      {0x40, 0x1F0000, 31}, {0x1200, 0x50000, 5}, {0x47, 0x30000, 3},  // level bits ignored
+      {0x60, 0, 31},        {0x60, 0x1F0000, 0},  {0x60, 0x48000, 26},
   };
   RenderTarget target(12, 8);
   for (const FlatShadeCase& k : cases) {
@@ -83,8 +83,7 @@ TEST_F(RenderTest, SmoothLightOfOneLevelEverywhereDrawsThatLevel) {
 TEST_F(RenderTest, SmoothLightStepsAcrossTheRow) {
   RenderTarget target(10, 6);
   TestPolygon polygon(
-      {vertexAt(0, 0, 0, 0x40000), vertexAt(0, 4, 0, 0x40000), vertexAt(8, 0, 0, 0xC0000)},
-      0x40);
+      {vertexAt(0, 0, 0, 0x40000), vertexAt(0, 4, 0, 0x40000), vertexAt(8, 0, 0, 0xC0000)}, 0x40);
   drawTriangle(RasteriseSmooth, polygon);
   const int widths[] = {6, 4, 2, 0};
   for (int y = 0; y < 4; ++y) {
@@ -139,14 +138,14 @@ TEST_P(DepthForms, TestAgainstTheStoredDepth) {
   EXPECT_TRUE(coveredValues(target).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, DepthForms,
-    ::testing::Values(DepthFormCase{"FlatDepth", RasteriseFlatDepth, true},
-                      DepthFormCase{"SmoothDepth", RasteriseSmoothDepth, true},
-                      DepthFormCase{"FlatScreenDoorDepth", RasteriseFlatScreenDoorDepth, false},
-                      DepthFormCase{"SmoothScreenDoorDepth", RasteriseSmoothScreenDoorDepth,
-                                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, DepthForms,
+                         ::testing::Values(DepthFormCase{"FlatDepth", RasteriseFlatDepth, true},
+                                           DepthFormCase{"SmoothDepth", RasteriseSmoothDepth, true},
+                                           DepthFormCase{"FlatScreenDoorDepth",
+                                                         RasteriseFlatScreenDoorDepth, false},
+                                           DepthFormCase{"SmoothScreenDoorDepth",
+                                                         RasteriseSmoothScreenDoorDepth, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Depth interpolated across a Split triangle: T at 0x100000 and both others
 // at 0, so the stored depth falls off from the top vertex.
@@ -233,8 +232,7 @@ const RowRun kRestartRows[] = {{0, 2, 4}, {1, 0, 4}, {2, 1, 4}, {3, 3, 5}, {4, 4
 
 TEST_F(RenderTest, DepthContinuesAlongTheRestartedLeftEdge) {
   RenderTarget target(8, 8);
-  TestPolygon polygon(
-      {vertexAt(4, 0, 1000000), vertexAt(0, 2, 1000000), vertexAt(6, 6, 3400000)});
+  TestPolygon polygon({vertexAt(4, 0, 1000000), vertexAt(0, 2, 1000000), vertexAt(6, 6, 3400000)});
   drawTriangle(RasteriseFlatDepth, polygon);
   // dL 0, dR 400000: ((400000 / 2389) << 10) = 171008 per pixel; N-P adds
   // 600000 per row from row 2.
@@ -304,9 +302,14 @@ TEST(PolygonFan, VisitsTrianglesFromTheLast) {
 // one wound clockwise only when back-facing; every polygon operation.
 TEST_F(RenderTest, BackFacingMirrorsTheWinding) {
   const PrimitiveFn operations[] = {
-      DrawPolygonFlat,           DrawPolygonFlatDepth,           DrawPolygonSmooth,
-      DrawPolygonSmoothDepth,    DrawPolygonFlatScreenDoor,      DrawPolygonFlatScreenDoorDepth,
-      DrawPolygonSmoothScreenDoor, DrawPolygonSmoothScreenDoorDepth,
+      DrawPolygonFlat,
+      DrawPolygonFlatDepth,
+      DrawPolygonSmooth,
+      DrawPolygonSmoothDepth,
+      DrawPolygonFlatScreenDoor,
+      DrawPolygonFlatScreenDoorDepth,
+      DrawPolygonSmoothScreenDoor,
+      DrawPolygonSmoothScreenDoorDepth,
   };
   RenderTarget target(12, 12);
   const std::vector<VertexRecord> counterClockwise = {vertexAt(1, 1, 9), vertexAt(1, 10, 9),

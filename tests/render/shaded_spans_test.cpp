@@ -50,8 +50,10 @@ void referenceSpanRows(SpanParameterBlock* b, const SpanForm& form) {
       d ^= d >> 6;
       const uint32_t light = static_cast<uint32_t>(b->LeftParam + k * b->ParamStep);
       const uint32_t depth = static_cast<uint32_t>(b->LeftDepth + k * b->DepthStep);
-      uint32_t* stored = reinterpret_cast<uint32_t*>(
-          reinterpret_cast<uint8_t*>(b->DepthRowAddress) + row * int64_t{b->DepthRowPitch}) + x;
+      uint32_t* stored =
+          reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(b->DepthRowAddress) +
+                                      row * int64_t{b->DepthRowPitch}) +
+          x;
       if (form.screenDoor && !(ditherByte < b->Opacity)) continue;
       if (form.depth == Depth::Inclusive && !(*stored <= depth)) continue;
       if (form.depth == Depth::Strict && !(*stored < depth)) continue;
@@ -86,9 +88,9 @@ TEST_P(SpanRoutines, MatchThePerPixelRulesOverRandomBlocks) {
     block.ParamStep = static_cast<int32_t>(uniform(-0x100, 0x100));
     block.ShadeRow = driverState.shadeTable + (uniform(0, 0x11) << 8);
     spanCopies.ColumnDither = DitherColumnTableA + uniform(0, 7);
-    const SpanParameterBlock expected = runBoth(
-        block, fast, slow, top, form.routine,
-        [&](SpanParameterBlock* b) { referenceSpanRows(b, form); });
+    const SpanParameterBlock expected =
+        runBoth(block, fast, slow, top, form.routine,
+                [&](SpanParameterBlock* b) { referenceSpanRows(b, form); });
     ASSERT_TRUE(sameTargets(fast, slow));
     expectSameRowState(block, expected, fast, slow, top, form.depth != Depth::None);
     if (form.smooth) {
@@ -215,8 +217,8 @@ TEST(DitherTables, StepByShiftAndXorAndRepeat) {
     EXPECT_EQ(column ^ (column >> 6), DitherColumnTableA[(k + 1) & 7]);
     EXPECT_EQ(row ^ (row >> 6), DitherRowTableA[(k + 1) & 7]);
     EXPECT_EQ(DitherRowTableB[k], row);
-    for (const uint32_t* table : {DitherColumnTableA, DitherRowTableA, DitherColumnTableB,
-                                  DitherRowTableB}) {
+    for (const uint32_t* table :
+         {DitherColumnTableA, DitherRowTableA, DitherColumnTableB, DitherRowTableB}) {
       EXPECT_EQ(table[k + 8], table[k]);
     }
   }

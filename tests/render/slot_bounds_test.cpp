@@ -3,8 +3,8 @@
 // a host can hand over. The raster is a memory DIB, so that a write past its
 // pixels leaves the heap block (and the sanitizer build reports it).
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -123,7 +123,8 @@ TEST_F(SlotBounds, PointsOnTheFarRasterEdgesAreNotPlotted) {
     std::vector<std::string> drawn;
   } cases[] = {
       {1.0f, 0.0f, {}},
-      {1.0f, 0.25f, {}},  // would land on the first pixel of the row after it in memory
+      {1.0f, 0.25f, {}},  // would land on the first pixel of the row after it in
+                          // memory
       {0.0f, 1.0f, {}},   // would read past the RowTable
       {1.0f, 1.0f, {}},
       {0.5f, 1.0f, {}},
@@ -183,18 +184,15 @@ TEST_F(SlotBounds, ColourWordsBeyondTheShadeTableDrawIndexZero) {
   const struct {
     int slot;
     Shape shape;
-  } operations[] = {{kSlotDrawPointsFlat, kPoint},
-                    {kSlotDrawPointsSmooth, kPoint},
-                    {kSlotDrawOutlineFlat, kLine},
-                    {kSlotDrawOutlineSmooth, kLine},
-                    {kSlotDrawPolylineFlat, kLine},
-                    {kSlotDrawPolylineSmooth, kLine},
-                    {kSlotDrawPolygonFlat, kQuad},
-                    {kSlotDrawPolygonSmooth, kQuad},
-                    {kSlotDrawPolygonFlatScreenDoor, kQuad},
-                    {kSlotDrawPolygonSmoothScreenDoor, kQuad}};
-  const int32_t words[] = {redAt5000, greyAt5000, 0x1220, 0x1300, 0x2000, 0x7FE0, 0xFFE0,
-                           0xFFFF,    static_cast<int32_t>(0xFFFFFFFFu)};
+  } operations[] = {
+      {kSlotDrawPointsFlat, kPoint},           {kSlotDrawPointsSmooth, kPoint},
+      {kSlotDrawOutlineFlat, kLine},           {kSlotDrawOutlineSmooth, kLine},
+      {kSlotDrawPolylineFlat, kLine},          {kSlotDrawPolylineSmooth, kLine},
+      {kSlotDrawPolygonFlat, kQuad},           {kSlotDrawPolygonSmooth, kQuad},
+      {kSlotDrawPolygonFlatScreenDoor, kQuad}, {kSlotDrawPolygonSmoothScreenDoor, kQuad}};
+  const int32_t words[] = {redAt5000, greyAt5000, 0x1220,
+                           0x1300,    0x2000,     0x7FE0,
+                           0xFFE0,    0xFFFF,     static_cast<int32_t>(0xFFFFFFFFu)};
   for (int32_t word : words) {
     for (int32_t light : {0, 0x100000, 0x1F0000}) {
       TestPolygon point({vertexAt(0, 0, 1, light)}, word, light);
@@ -205,9 +203,9 @@ TEST_F(SlotBounds, ColourWordsBeyondTheShadeTableDrawIndexZero) {
       TestPolygon* shapes[] = {&point, &line, &quad};
       for (const auto& operation : operations) {
         for (bool depth : {false, true}) {
-          SCOPED_TRACE(testing::Message() << "colour word " << word << ", light " << light
-                                          << ", slot " << operation.slot
-                                          << (depth ? " of the Depth table" : ""));
+          SCOPED_TRACE(testing::Message()
+                       << "colour word " << word << ", light " << light << ", slot "
+                       << operation.slot << (depth ? " of the Depth table" : ""));
           clearRaster();
           PrimitiveFn* table = depth ? device()->depthPrimitives : device()->plainPrimitives;
           table[operation.slot](shapes[operation.shape]->record(), 0);
@@ -235,18 +233,18 @@ TEST_F(SlotBounds, FlatLightsOutsideTheLevelsDrawTheNearestLevel) {
   const struct {
     int slot;
     bool perVertex;  // smooth points shade each vertex with its own light
-  } operations[] = {{kSlotDrawPointsFlat, false},   {kSlotDrawPointsSmooth, true},
-                    {kSlotDrawOutlineFlat, false},  {kSlotDrawPolylineFlat, false},
-                    {kSlotDrawPolygonFlat, false},  {kSlotDrawPolygonFlatScreenDoor, false}};
+  } operations[] = {{kSlotDrawPointsFlat, false},  {kSlotDrawPointsSmooth, true},
+                    {kSlotDrawOutlineFlat, false}, {kSlotDrawPolylineFlat, false},
+                    {kSlotDrawPolygonFlat, false}, {kSlotDrawPolygonFlatScreenDoor, false}};
   // Ramps 4q + s with s = 0 (stored in level order) and s = 1 (mirrored),
   // the grey ramp, and the top word.
   const int32_t words[] = {0x1200, 0x1220, 4608, 0xFFE0};
-  const int32_t lights[] = {-0x10000, -0x100000, static_cast<int32_t>(0x80000000u), 0x200000,
-                            0x300000, 0x7FFF0000};
+  const int32_t lights[] = {-0x10000, -0x100000, static_cast<int32_t>(0x80000000u),
+                            0x200000, 0x300000,  0x7FFF0000};
   auto draw = [&](int slot, bool depth, int32_t word, int32_t light) {
     clearRaster();
-    TestPolygon quad({vertexAt(0, 0, 1, light), vertexAt(0, 4, 1, light),
-                      vertexAt(8, 4, 1, light), vertexAt(8, 0, 1, light)},
+    TestPolygon quad({vertexAt(0, 0, 1, light), vertexAt(0, 4, 1, light), vertexAt(8, 4, 1, light),
+                      vertexAt(8, 0, 1, light)},
                      word, light);
     PrimitiveFn* table = depth ? device()->depthPrimitives : device()->plainPrimitives;
     table[slot](quad.record(), 0);
@@ -256,11 +254,10 @@ TEST_F(SlotBounds, FlatLightsOutsideTheLevelsDrawTheNearestLevel) {
     for (bool depth : {false, true}) {
       for (int32_t word : words) {
         for (int32_t light : lights) {
-          SCOPED_TRACE(testing::Message() << "slot " << operation.slot
-                                          << (depth ? " of the Depth table" : "")
-                                          << ", colour word " << word << ", light " << light);
-          const std::string expected =
-              draw(operation.slot, depth, word, light < 0 ? 0 : 0x1F0000);
+          SCOPED_TRACE(testing::Message()
+                       << "slot " << operation.slot << (depth ? " of the Depth table" : "")
+                       << ", colour word " << word << ", light " << light);
+          const std::string expected = draw(operation.slot, depth, word, light < 0 ? 0 : 0x1F0000);
           EXPECT_NE(expected, blank());
           EXPECT_EQ(draw(operation.slot, depth, word, light), expected);
         }
@@ -290,7 +287,8 @@ TEST_F(SlotBounds, FlatLitTexturesOutsideTheLevelsDrawTheNearestLevel) {
     clearRaster();
     // Depth 1 at the left, 2 at the right; u and v across the texture.
     VertexRecord corners[4] = {vertexAt(0, 0, 0x40000000, light), vertexAt(0, 4, 0x40000000, light),
-                               vertexAt(8, 4, 0x20000000, light), vertexAt(8, 0, 0x20000000, light)};
+                               vertexAt(8, 4, 0x20000000, light),
+                               vertexAt(8, 0, 0x20000000, light)};
     const float cameraDepth[4] = {1.0f, 1.0f, 2.0f, 2.0f};
     const int32_t u[4] = {0, 0, 0xF000, 0xF000};
     const int32_t v[4] = {0, 0xF000, 0xF000, 0};
@@ -316,9 +314,8 @@ TEST_F(SlotBounds, FlatLitTexturesOutsideTheLevelsDrawTheNearestLevel) {
         for (bool depth : {false, true}) {
           for (int32_t light : lights) {
             SCOPED_TRACE(testing::Message()
-                         << "projection " << projection << ", slot " << operation.slot
-                         << ", flags " << int{flags} << (depth ? ", Depth table" : "")
-                         << ", light " << light);
+                         << "projection " << projection << ", slot " << operation.slot << ", flags "
+                         << int{flags} << (depth ? ", Depth table" : "") << ", light " << light);
             const std::string expected =
                 draw(operation.slot, flags, operation.opacity, depth, light < 0 ? 0 : 0x1F0000);
             EXPECT_NE(expected, blank());

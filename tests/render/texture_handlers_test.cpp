@@ -42,16 +42,13 @@ const LinearHandler kLinearHandlers[] = {
     {"TexLinearUnlitDithered", TexLinearUnlitDithered, Lit::Unlit, false, false, false},
     {"TexLinearUnlitDitheredDepth", TexLinearUnlitDitheredDepth, Lit::Unlit, false, true, false},
     {"TexLinearFlatLitDithered", TexLinearFlatLitDithered, Lit::Flat, false, false, false},
-    {"TexLinearFlatLitDitheredDepth", TexLinearFlatLitDitheredDepth, Lit::Flat, false, true,
-     false},
+    {"TexLinearFlatLitDitheredDepth", TexLinearFlatLitDitheredDepth, Lit::Flat, false, true, false},
     {"TexLinearUnlitScreenDoor", TexLinearUnlitScreenDoor, Lit::Unlit, true, false, false},
-    {"TexLinearUnlitScreenDoorDepth", TexLinearUnlitScreenDoorDepth, Lit::Unlit, true, true,
-     false},
+    {"TexLinearUnlitScreenDoorDepth", TexLinearUnlitScreenDoorDepth, Lit::Unlit, true, true, false},
     {"TexLinearFlatLitScreenDoor", TexLinearFlatLitScreenDoor, Lit::Flat, true, false, false},
     {"TexLinearFlatLitScreenDoorDepth", TexLinearFlatLitScreenDoorDepth, Lit::Flat, true, true,
      false},
-    {"TexLinearSmoothLitScreenDoor", TexLinearSmoothLitScreenDoor, Lit::Smooth, true, false,
-     false},
+    {"TexLinearSmoothLitScreenDoor", TexLinearSmoothLitScreenDoor, Lit::Smooth, true, false, false},
     {"TexLinearSmoothLitScreenDoorDepth", TexLinearSmoothLitScreenDoorDepth, Lit::Smooth, true,
      true, false},
 };
@@ -145,7 +142,10 @@ struct DistinctScene {
   TestPolygon polygon{{texturedVertex(12, 1, 0x0380, 0x0100, 100, 0x030000),
                        texturedVertex(1, 20, 0x2A40, 0x1F00, 100, 0x1A0000),
                        texturedVertex(30, 18, 0x3300, 0x0810, 100, 0x108000)},
-                      0x40, 0x0A0000, 0, 128};
+                      0x40,
+                      0x0A0000,
+                      0,
+                      128};
   DistinctScene() { polygon.material().texture = &texture.record; }
 
   static void prepare(RenderTarget& target) {
@@ -183,17 +183,17 @@ TEST_F(TextureHandlers, EveryLinearHandlerDrawsDifferentlyOnTheSceneOfTheSelecti
 // The handler each of the eight textured operations draws with, for every
 // renderFlags value under both masks, against the choice written out here.
 TEST_F(TextureHandlers, EachOperationDrawsWithTheHandlerOfItsFlagsUnderTheMask) {
-  const char* const flatColumn[8] = {
-      "TexLinearUnlit",        "TexLinearFlatLit",        "TexPerspUnlit",
-      "TexPerspFlatLit",       "TexLinearUnlitDithered",  "TexLinearFlatLitDithered",
-      "TexPerspUnlitDithered", "TexPerspFlatLitDithered"};
+  const char* const flatColumn[8] = {"TexLinearUnlit",         "TexLinearFlatLit",
+                                     "TexPerspUnlit",          "TexPerspFlatLit",
+                                     "TexLinearUnlitDithered", "TexLinearFlatLitDithered",
+                                     "TexPerspUnlitDithered",  "TexPerspFlatLitDithered"};
   const char* const smoothColumn[8] = {
-      "TexLinearUnlit", "TexLinearSmoothLit", "TexPerspUnlit", "TexPerspSmoothLit",
+      "TexLinearUnlit",         "TexLinearSmoothLit", "TexPerspUnlit",         "TexPerspSmoothLit",
       "TexLinearUnlitDithered", "TexLinearSmoothLit", "TexPerspUnlitDithered", "TexPerspSmoothLit"};
-  const char* const flatDoorColumn[8] = {
-      "TexLinearUnlitScreenDoor",  "TexLinearFlatLitScreenDoor", "TexPerspUnlitScreenDoor",
-      "TexPerspFlatLitScreenDoor", "TexLinearUnlitScreenDoor",   "TexLinearFlatLitScreenDoor",
-      "TexPerspUnlitScreenDoor",   "TexPerspFlatLitScreenDoor"};
+  const char* const flatDoorColumn[8] = {"TexLinearUnlitScreenDoor", "TexLinearFlatLitScreenDoor",
+                                         "TexPerspUnlitScreenDoor",  "TexPerspFlatLitScreenDoor",
+                                         "TexLinearUnlitScreenDoor", "TexLinearFlatLitScreenDoor",
+                                         "TexPerspUnlitScreenDoor",  "TexPerspFlatLitScreenDoor"};
   const char* const smoothDoorColumn[8] = {
       "TexLinearUnlitScreenDoor",    "TexLinearSmoothLitScreenDoor", "TexPerspUnlitScreenDoor",
       "TexPerspSmoothLitScreenDoor", "TexLinearUnlitScreenDoor",     "TexLinearSmoothLitScreenDoor",
@@ -238,8 +238,8 @@ TEST_F(TextureHandlers, EachOperationDrawsWithTheHandlerOfItsFlagsUnderTheMask) 
         const int index = flags & mask & 7;
         std::string expected = op.column[index];
         if (op.depth) expected += "Depth";
-        SCOPED_TRACE(testing::Message() << op.name << " flags " << flags << " mask " << mask
-                                        << ": " << expected);
+        SCOPED_TRACE(testing::Message()
+                     << op.name << " flags " << flags << " mask " << mask << ": " << expected);
         scene.polygon.material().renderFlags = static_cast<uint8_t>(flags);
         driverState.handlerMask = mask;
         DistinctScene::prepare(target);
@@ -266,9 +266,10 @@ TEST_F(TextureHandlers, EachOperationDrawsWithTheHandlerOfItsFlagsUnderTheMask) 
 struct TexturedQuad {
   TestPolygon polygon;
   TexturedQuad(int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t light = 0x100000)
-      : polygon({texturedVertex(0, 0, u0, v0, 100, light), texturedVertex(0, 16, u0, v1, 100, light),
-                 texturedVertex(32, 16, u1, v1, 100, light), texturedVertex(32, 0, u1, v0, 100, light)},
-                0x40, light) {}
+      : polygon(
+            {texturedVertex(0, 0, u0, v0, 100, light), texturedVertex(0, 16, u0, v1, 100, light),
+             texturedVertex(32, 16, u1, v1, 100, light), texturedVertex(32, 0, u1, v0, 100, light)},
+            0x40, light) {}
 };
 
 // Texture coordinates wrap: only the texel bits below 128 count.
@@ -279,8 +280,8 @@ TEST_F(TextureHandlers, CoordinatesWrapAtTheTextureSize) {
     int32_t coordinate;
     int expectedTexel;  // column or row
   } cases[] = {
-      {0, 0}, {0x10000, 0}, {0x8000, 64}, {0x18000, 64}, {-0x8000, 64}, {0x7FFFF, 127},
-      {0x20200, 1},
+      {0, 0},        {0x10000, 0},   {0x8000, 64}, {0x18000, 64},
+      {-0x8000, 64}, {0x7FFFF, 127}, {0x20200, 1},
   };
   RenderTarget target(32, 16);
   for (const auto& k : cases) {
@@ -340,9 +341,10 @@ TEST_F(TextureHandlers, TransparentTexelsWriteNeitherPixelNorDepth) {
   for (const LinearHandler& h : kLinearHandlers) {
     SCOPED_TRACE(h.name);
     for (Texture* texture : {&clear, &solid}) {
-      TestPolygon polygon({texturedVertex(12, 1, 0, 0, 100), texturedVertex(1, 20, 0x3000, 0x2000, 100),
-                           texturedVertex(30, 18, 0x6000, 0x800, 100)},
-                          0x40, 0x0A0000, 0, 255);
+      TestPolygon polygon(
+          {texturedVertex(12, 1, 0, 0, 100), texturedVertex(1, 20, 0x3000, 0x2000, 100),
+           texturedVertex(30, 18, 0x6000, 0x800, 100)},
+          0x40, 0x0A0000, 0, 255);
       polygon.material().texture = &texture->record;
       target.clear();
       target.clearDepth(7);
@@ -401,8 +403,8 @@ TEST_F(TextureHandlers, SmoothLitPageAddsTheDitherByte) {
   const struct {
     int32_t light;
     int columnPhase, rowPhase;
-  } cases[] = {{0x100000, 0, 0}, {0x108000, 0, 0}, {0x108000, 3, 5}, {0x1EFF00, 6, 1},
-               {0x000100, 0, 0}};
+  } cases[] = {
+      {0x100000, 0, 0}, {0x108000, 0, 0}, {0x108000, 3, 5}, {0x1EFF00, 6, 1}, {0x000100, 0, 0}};
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << "light " << std::hex << k.light << " phases "
                                     << k.columnPhase << ", " << k.rowPhase);
@@ -456,7 +458,8 @@ TEST_F(TextureHandlers, DitheredSamplingJittersByTheDitherByte) {
       block.TexelBase = texture.texels.data();
       // The pixel's byte: ColumnDither[5] ^ (seed & 0xFF).
       block.DitherRowSeed = (spanCopies.ColumnDither[5] ^ k.byte) & 0xFF;
-      block.LeftParam = (static_cast<uint32_t>(20 << 8 | k.vFraction) << 16) | (10 << 8 | k.uFraction);
+      block.LeftParam =
+          (static_cast<uint32_t>(20 << 8 | k.vFraction) << 16) | (10 << 8 | k.uFraction);
       span(&block);
       EXPECT_EQ(target.pixel(5, 0), 1 + (k.row % 8) * 16 + k.column % 16);
     }
@@ -544,8 +547,8 @@ TEST_F(TextureHandlers, ScreenDoorAtOpacity0And255) {
 TEST_F(TextureHandlers, CoordinatesContinueAlongTheRestartedLeftEdge) {
   Texture texture([](int column, int) { return column + 1; });
   RenderTarget target(8, 8);
-  TestPolygon polygon({texturedVertex(4, 0, 0, 0), texturedVertex(0, 2, 0, 0),
-                       texturedVertex(6, 6, 0x1800, 0)});
+  TestPolygon polygon(
+      {texturedVertex(4, 0, 0, 0), texturedVertex(0, 2, 0, 0), texturedVertex(6, 6, 0x1800, 0)});
   polygon.material().texture = &texture.record;
   TexLinearUnlit(polygon.record(), polygon.vertexPointer(0), polygon.vertexPointer(1),
                  polygon.vertexPointer(2));
@@ -577,7 +580,8 @@ TEST_F(TextureHandlers, CoordinatesContinueAlongTheRestartedLeftEdge) {
       SCOPED_TRACE(testing::Message() << "smooth " << x << ", " << run.y);
       const uint32_t light = leftLight[run.y] + static_cast<uint32_t>(x - run.x0) * 292u;
       const uint32_t byte = ditherByteAt(x, run.y, run.x0, 0, 0);
-      EXPECT_EQ(target.pixel(x, run.y), textureShadeEntry(static_cast<int32_t>((light + byte) >> 8), 9));
+      EXPECT_EQ(target.pixel(x, run.y),
+                textureShadeEntry(static_cast<int32_t>((light + byte) >> 8), 9));
     }
   }
 }

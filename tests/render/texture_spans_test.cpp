@@ -28,16 +28,14 @@ const TextureSpanForm kTextureSpanForms[] = {
     {"TexLinearUnlit", TexLinearUnlitSpan, Lit::Unlit, false, false, Depth::None},
     {"TexLinearUnlitDepth", TexLinearUnlitDepthSpan, Lit::Unlit, false, false, Depth::Inclusive},
     {"TexLinearFlatLit", TexLinearFlatLitSpan, Lit::Flat, false, false, Depth::None},
-    {"TexLinearFlatLitDepth", TexLinearFlatLitDepthSpan, Lit::Flat, false, false,
-     Depth::Inclusive},
+    {"TexLinearFlatLitDepth", TexLinearFlatLitDepthSpan, Lit::Flat, false, false, Depth::Inclusive},
     {"TexLinearSmoothLit", TexLinearSmoothLitSpan, Lit::Smooth, false, false, Depth::None},
     {"TexLinearSmoothLitDepth", TexLinearSmoothLitDepthSpan, Lit::Smooth, false, false,
      Depth::Strict},
     {"TexLinearUnlitDithered", TexLinearUnlitDitheredSpan, Lit::Unlit, true, false, Depth::None},
     {"TexLinearUnlitDitheredDepth", TexLinearUnlitDitheredDepthSpan, Lit::Unlit, true, false,
      Depth::Strict},
-    {"TexLinearFlatLitDithered", TexLinearFlatLitDitheredSpan, Lit::Flat, true, false,
-     Depth::None},
+    {"TexLinearFlatLitDithered", TexLinearFlatLitDitheredSpan, Lit::Flat, true, false, Depth::None},
     {"TexLinearFlatLitDitheredDepth", TexLinearFlatLitDitheredDepthSpan, Lit::Flat, true, false,
      Depth::Strict},
     {"TexLinearUnlitScreenDoor", TexLinearUnlitScreenDoorSpan, Lit::Unlit, false, true,
@@ -46,12 +44,12 @@ const TextureSpanForm kTextureSpanForms[] = {
      Depth::Strict},
     {"TexLinearFlatLitScreenDoor", TexLinearFlatLitScreenDoorSpan, Lit::Flat, false, true,
      Depth::None},
-    {"TexLinearFlatLitScreenDoorDepth", TexLinearFlatLitScreenDoorDepthSpan, Lit::Flat, false,
-     true, Depth::Strict},
+    {"TexLinearFlatLitScreenDoorDepth", TexLinearFlatLitScreenDoorDepthSpan, Lit::Flat, false, true,
+     Depth::Strict},
     {"TexLinearSmoothLitScreenDoor", TexLinearSmoothLitScreenDoorSpan, Lit::Smooth, false, true,
      Depth::None},
-    {"TexLinearSmoothLitScreenDoorDepth", TexLinearSmoothLitScreenDoorDepthSpan, Lit::Smooth,
-     false, true, Depth::Strict},
+    {"TexLinearSmoothLitScreenDoorDepth", TexLinearSmoothLitScreenDoorDepthSpan, Lit::Smooth, false,
+     true, Depth::Strict},
 };
 
 bool usesDither(const TextureSpanForm& form) {
@@ -94,8 +92,10 @@ void referenceTextureRows(SpanParameterBlock* b, const TextureSpanForm& form) {
       p = static_cast<uint32_t>(int64_t{p} + b->ParamStep) & 0x7FFF7FFF;
       const int64_t light = b->LeftLight + k * b->LightStep;
       const uint32_t depth = static_cast<uint32_t>(b->LeftDepth + k * b->DepthStep);
-      uint32_t* stored = reinterpret_cast<uint32_t*>(
-          reinterpret_cast<uint8_t*>(b->DepthRowAddress) + row * int64_t{b->DepthRowPitch}) + x;
+      uint32_t* stored =
+          reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(b->DepthRowAddress) +
+                                      row * int64_t{b->DepthRowPitch}) +
+          x;
       if (form.screenDoor && !(ditherByte < b->Opacity)) continue;
       if (form.depth == Depth::Inclusive && !(*stored <= depth)) continue;
       if (form.depth == Depth::Strict && !(*stored < depth)) continue;
@@ -167,9 +167,9 @@ TEST_P(TextureSpans, MatchThePerPixelRulesOverRandomBlocks) {
     if (form.lit == Lit::Flat) block.ShadeRow += uniform(0, 31) * 256;
 
     spanCopies.ColumnDither = DitherColumnTableA + uniform(0, 7);
-    const SpanParameterBlock expected = runBoth(
-        block, fast, slow, top, form.routine,
-        [&](SpanParameterBlock* b) { referenceTextureRows(b, form); });
+    const SpanParameterBlock expected =
+        runBoth(block, fast, slow, top, form.routine,
+                [&](SpanParameterBlock* b) { referenceTextureRows(b, form); });
     ASSERT_TRUE(sameTargets(fast, slow));
     expectSameRowState(block, expected, fast, slow, top, form.depth != Depth::None);
     EXPECT_EQ(block.LeftParam, expected.LeftParam);

@@ -150,12 +150,9 @@ TEST_F(Transform, NegativeZeroDepthIsBelowPositiveZero) {
 // Parallel: 0 <= X <= 1, 0 <= Y <= 1, each axis one bit at most.
 TEST_F(Transform, ParallelOutcodes) {
   const OutcodeCase cases[] = {
-      {"inside", 0.5f, 1.0f, 2, 0x00},
-      {"on the limits", 0.0f, 0.0f, 1, 0x00},
-      {"at farZ", 1.0f, 0.0f, 100, 0x00},
-      {"near", 0.5f, 0.5f, 0.5f, 0x10},
-      {"far", 0.5f, 0.5f, 101, 0x20},
-      {"left, below", -0.5f, 1.5f, 2, 0x09},
+      {"inside", 0.5f, 1.0f, 2, 0x00},        {"on the limits", 0.0f, 0.0f, 1, 0x00},
+      {"at farZ", 1.0f, 0.0f, 100, 0x00},     {"near", 0.5f, 0.5f, 0.5f, 0x10},
+      {"far", 0.5f, 0.5f, 101, 0x20},         {"left, below", -0.5f, 1.5f, 2, 0x09},
       {"right, above", 1.5f, -0.5f, 2, 0x06},
   };
   for (const OutcodeCase& k : cases) {
@@ -174,8 +171,8 @@ TEST_F(Transform, RoundsToNearestEven) {
   struct Case {
     float value;
     int32_t rounded;
-  } cases[] = {{2.5f, 2},   {3.5f, 4},   {-2.5f, -2}, {-3.5f, -4}, {2.49f, 2},
-               {2.51f, 3},  {-0.5f, 0},  {0.5f, 0},   {1.5f, 2},   {1e9f, 1000000000}};
+  } cases[] = {{2.5f, 2},  {3.5f, 4},  {-2.5f, -2}, {-3.5f, -4}, {2.49f, 2},
+               {2.51f, 3}, {-0.5f, 0}, {0.5f, 0},   {1.5f, 2},   {1e9f, 1000000000}};
   // Parallel (any projection other than 1), and perspective at Z = 1.
   for (int32_t projection : {3, 1}) {
     Raster r = camera(projection);

@@ -40,16 +40,9 @@ TEST_P(TriangleCoverage, DrawsExactlyTheExpectedPixels) {
 
 // The reference triangle (10, 0), (0, 10), (20, 10).
 const std::vector<std::string> kReferenceRows = {
-    ".........XX",
-    "........XXXX",
-    ".......XXXXXX",
-    "......XXXXXXXX",
-    ".....XXXXXXXXXX",
-    "....XXXXXXXXXXXX",
-    "...XXXXXXXXXXXXXX",
-    "..XXXXXXXXXXXXXXXX",
-    ".XXXXXXXXXXXXXXXXXX",
-    "XXXXXXXXXXXXXXXXXXXX",
+    ".........XX",         "........XXXX",         ".......XXXXXX",     "......XXXXXXXX",
+    ".....XXXXXXXXXX",     "....XXXXXXXXXXXX",     "...XXXXXXXXXXXXXX", "..XXXXXXXXXXXXXXXX",
+    ".XXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXX",
 };
 
 const CoverageCase kCoverageCases[] = {
@@ -68,17 +61,9 @@ const CoverageCase kCoverageCases[] = {
     {"PreviousOnTopRowLeftOfTop", {6, 0}, {4, 4}, {2, 0}, {}},
     // Left edge restarts at N: rows 2 to 5 from N with slope 1.5; the right
     // edge's truncated slope (0x5555) leaves x just short of 5 on row 2.
-    {"LeftEdgeRestarts",
-     {4, 0},
-     {0, 2},
-     {6, 6},
-     {"..XX", "XXXX", ".XXX", "...XX", "....X"}},
+    {"LeftEdgeRestarts", {4, 0}, {0, 2}, {6, 6}, {"..XX", "XXXX", ".XXX", "...XX", "....X"}},
     // Right edge restarts at P, slope -1.5.
-    {"RightEdgeRestarts",
-     {2, 0},
-     {0, 6},
-     {6, 2},
-     {".XXX", ".XXXXX", ".XXX", "XXX", "X"}},
+    {"RightEdgeRestarts", {2, 0}, {0, 6}, {6, 2}, {".XXX", ".XXXXX", ".XXX", "XXX", "X"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TriangleCoverage, ::testing::ValuesIn(kCoverageCases),
@@ -130,7 +115,8 @@ TEST(RowStep, HeightTwoShiftsAndOthersTruncate) {
   struct Case {
     int32_t difference, h, step;
   } cases[] = {
-      {0, 5, 0}, {7, 1, 7}, {-7, 1, -7}, {7, 2, 3}, {-7, 2, -4},  // an arithmetic shift
+      {0, 5, 0},   {7, 1, 7}, {-7, 1, -7},    {7, 2, 3},
+      {-7, 2, -4},  // an arithmetic shift
       {-7, 3, -2}, {7, 3, 2}, {1000, 31, 32}, {INT32_MIN, 3, INT32_MIN / 3},
   };
   for (const Case& c : cases) {
@@ -151,7 +137,7 @@ TEST(FixedDivide, QuotientsAndSaturation) {
       {-1, 3, -21845},  // truncated toward zero
       {3, -2, -98304},
       {0x7FFF, 1, 0x7FFF0000},
-      {0x8000, 1, INT32_MAX},   // |a| >> 15 reaches |b|
+      {0x8000, 1, INT32_MAX},  // |a| >> 15 reaches |b|
       {-0x8000, 1, INT32_MIN},
       {0x8000, -1, INT32_MIN},
       {-0x8000, -1, INT32_MAX},
@@ -203,7 +189,7 @@ TEST(FixedDivide, AgreesWithTheRuleOnBothDivisionPaths) {
 TEST(TexturePacking, FieldsAndNegativeSteps) {
   EXPECT_EQ(packTexturePair(-1, 0), 0x7FFFu);  // a step of -1/65536 texture widths
   EXPECT_EQ(packTexturePair(0, -1), 0x7FFF0000u);
-  EXPECT_EQ(packTexturePair(0x10000, 0), 0u);  // one whole width wraps to 0
+  EXPECT_EQ(packTexturePair(0x10000, 0), 0u);               // one whole width wraps to 0
   EXPECT_EQ(packTexturePair(0x8000, 0x8000), 0x40004000u);  // texel 64, 64
   EXPECT_EQ(packTexturePair(0x200, 0x10200), 0x01000100u);  // one texel each
   // Adding a packed -1/65536 step and masking walks back across the wrap.

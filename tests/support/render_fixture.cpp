@@ -177,8 +177,8 @@ void expectSameRowState(const SpanParameterBlock& block, const SpanParameterBloc
                                              << int{a.pixel(x, y)} << " vs " << int{b.pixel(x, y)};
       }
       if (a.depth(x, y) != b.depth(x, y)) {
-        return ::testing::AssertionFailure() << "depth " << x << ", " << y << ": " << a.depth(x, y)
-                                             << " vs " << b.depth(x, y);
+        return ::testing::AssertionFailure()
+               << "depth " << x << ", " << y << ": " << a.depth(x, y) << " vs " << b.depth(x, y);
       }
     }
   }

@@ -115,8 +115,8 @@ void forEveryStartLengthAndPhase(Check check) {
   for (int phase = 0; phase < 8; ++phase) {
     for (int32_t x0 = 8; x0 < 24; ++x0) {
       for (int32_t length = 0; length <= 40; ++length) {
-        SCOPED_TRACE(testing::Message() << "phase " << phase << " x0 " << x0 << " length "
-                                        << length);
+        SCOPED_TRACE(testing::Message()
+                     << "phase " << phase << " x0 " << x0 << " length " << length);
         check(phase, x0, length);
         if (::testing::Test::HasFatalFailure()) return;
       }
@@ -153,8 +153,8 @@ void expectSameRowState(const SpanParameterBlock& block, const SpanParameterBloc
 // A host polygon record with its material and its own vertices.
 class TestPolygon {
  public:
-  explicit TestPolygon(std::vector<VertexRecord> vertices, int32_t colour = 0x40,
-                       int32_t light = 0, uint8_t renderFlags = 0, uint8_t opacity = 255);
+  explicit TestPolygon(std::vector<VertexRecord> vertices, int32_t colour = 0x40, int32_t light = 0,
+                       uint8_t renderFlags = 0, uint8_t opacity = 255);
   PolygonRecord* record() { return storage_.record(); }
   MaterialRecord& material() { return material_; }
   VertexRecord& vertex(int k) { return vertices_[static_cast<size_t>(k)]; }

@@ -20,8 +20,8 @@ struct HostRaster {
 
 class TestHost {
  public:
-  TestHost();   // zeroed HostContext; no driver call yet
-  ~TestHost();  // destroys remaining rasters and closes an open device
+  TestHost();                          // zeroed HostContext; no driver call yet
+  ~TestHost();                         // destroys remaining rasters and closes an open device
   TestHost(const TestHost&) = delete;  // the driver keeps a pointer to context_
   TestHost& operator=(const TestHost&) = delete;
 
@@ -39,11 +39,11 @@ class TestHost {
   void setOptions(std::initializer_list<OpenOption> options);
   std::vector<OpenOption>& options() { return options_; }
 
-  int32_t probe();              // deviceProbe slot with the current options
-  int32_t open();               // deviceOpen slot with the current options
+  int32_t probe();  // deviceProbe slot with the current options
+  int32_t open();   // deviceOpen slot with the current options
   // attach(deviceName), then open(); returns the open's result.
   int32_t attachAndOpen(const char* deviceName = "MSWindows");
-  int32_t close();              // deviceClose slot (when set); marks the device closed
+  int32_t close();  // deviceClose slot (when set); marks the device closed
   bool isOpen() const { return open_; }
 
   int32_t query(int32_t code, int32_t* out, int32_t size = 4);
