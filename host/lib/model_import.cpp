@@ -347,9 +347,9 @@ void importObj(const ObjModel& obj, const TextureSources& sources, Scene* scene)
 
 // An OFF model into the scene: its faces as one object of one material,
 // each face in its own colour where the file gives one; without faces its
-// vertices as points.
-bool importOff(const OffModel& off, const std::string& name, const std::string& path, Scene* scene,
-               std::string* error) {
+// vertices as points. The object is named for the file.
+bool importOff(const OffModel& off, const std::string& path, Scene* scene, std::string* error) {
+  const std::string name = fs::path(path).stem().string();
   const Material plain;
   const uint32_t material = scene->addMaterial(Material{});
   const size_t first = scene->objects.size();
@@ -438,7 +438,7 @@ bool importModel(const std::string& path, const ImportOptions& options, Scene* s
   if (extension == ".off" || looksLikeOff(path)) {
     OffModel off;
     if (!readOff(path, &off, error)) return false;
-    return importOff(off, fs::path(path).stem().string(), path, scene, error);
+    return importOff(off, path, scene, error);
   }
   ObjModel obj;
   if (readObj(path, &obj)) {
