@@ -4,29 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
+
+#include "host/lib/file_text.h"
 
 namespace zhost {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Larger files than this are left to assimp rather than read whole.
-constexpr std::uintmax_t kLargestFile = 512u << 20;
-
-bool readWhole(const fs::path& path, std::string* text) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error || size > kLargestFile) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->resize(static_cast<size_t>(size));
-  in.read(&(*text)[0], static_cast<std::streamsize>(size));
-  text->resize(static_cast<size_t>(in.gcount()));
-  return true;
-}
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -171,7 +157,7 @@ bool corner(const char* start, const char* stop, const ObjModel& m, ObjCorner* c
 // The MTL library: materials by name, added to the model.
 void readMaterials(const fs::path& path, ObjModel* model, std::map<std::string, uint32_t>* byName) {
   std::string text;
-  if (!readWhole(path, &text)) return;
+  if (readWholeFile(path.string(), &text) != FileText::Read) return;
   ObjMaterial* current = nullptr;
   const char* p = text.data();
   const char* end = p + text.size();
@@ -214,8 +200,9 @@ bool readObj(const std::string& path, ObjModel* out) {
   std::string extension = file.extension().string();
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (extension != ".obj") return false;
+  // Larger files than the reader takes are left to assimp.
   std::string text;
-  if (!readWhole(file, &text)) return false;
+  if (readWholeFile(path, &text) != FileText::Read) return false;
   ObjModel m;
   m.materials.push_back(ObjMaterial{});
   m.materials[0].name = "DefaultMaterial";

@@ -5,17 +5,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+
+#include "host/lib/file_text.h"
 
 namespace zhost {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Larger files than this are refused rather than read whole.
-constexpr std::uintmax_t kLargestFile = 512u << 20;
 // The fewest bytes a vertex ("0 0 0\n") and a face ("3 0 1 2\n") can take:
 // counts that need more than the file holds are refused before anything
 // is allocated for them.
@@ -54,25 +51,17 @@ struct Text {
 };
 
 bool readWhole(const std::string& path, std::string* text, std::string* error) {
-  std::error_code failed;
-  const std::uintmax_t size = fs::file_size(path, failed);
-  if (failed) {
-    *error = path + ": cannot read the file";
-    return false;
+  switch (readWholeFile(path, text)) {
+    case FileText::Read:
+      return true;
+    case FileText::TooLarge:
+      *error = path + ": the OFF file is too large to read (over 512 MB)";
+      return false;
+    case FileText::Unreadable:
+      break;
   }
-  if (size > kLargestFile) {
-    *error = path + ": the OFF file is too large to read (over 512 MB)";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot read the file";
-    return false;
-  }
-  text->resize(static_cast<size_t>(size));
-  in.read(&(*text)[0], static_cast<std::streamsize>(size));
-  text->resize(static_cast<size_t>(in.gcount()));
-  return true;
+  *error = path + ": cannot read the file";
+  return false;
 }
 
 // A number that is the whole word and that a float holds (a larger one
