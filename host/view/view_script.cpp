@@ -99,7 +99,6 @@ bool readScript(const std::string& path, std::vector<ScriptStep>* steps, std::st
     const size_t start = text.find_first_not_of(" \t\r");
     if (start == std::string::npos || text[start] == '#') continue;
     ScriptStep step;
-    step.line = line;
     std::string why;
     if (!parseStep(text.substr(start), &step, &why)) {
       *error = path + ":" + std::to_string(line) + ": " + why;
