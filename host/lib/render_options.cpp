@@ -14,16 +14,6 @@ namespace {
 
 using Take = CommandLine::Take;
 
-bool integer(const std::string& text, long low, long high, int* out) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < low || value > high) return false;
-  *out = static_cast<int>(value);
-  return true;
-}
-
 bool number(const std::string& text, double low, double high, float* out) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
@@ -46,8 +36,8 @@ CommandLine::Take numberFrom(double low, double high, const std::string& expecte
 bool size(const std::string& text, int largest, int* width, int* height) {
   const size_t x = text.find('x');
   if (x == std::string::npos) return false;
-  return integer(text.substr(0, x), 1, largest, width) &&
-         integer(text.substr(x + 1), 1, largest, height);
+  return parseInteger(text.substr(0, x), 1, largest, width) &&
+         parseInteger(text.substr(x + 1), 1, largest, height);
 }
 
 // Takes "WxH", each side 1 to 4096.
@@ -73,7 +63,7 @@ bool colour(const std::string& text, Rgb* out) {
     size_t at = 0;
     for (int i = 0; i < 3; ++i) {
       const size_t end = i < 2 ? text.find(',', at) : text.size();
-      if (end == std::string::npos || !integer(text.substr(at, end - at), 0, 255, &c[i]))
+      if (end == std::string::npos || !parseInteger(text.substr(at, end - at), 0, 255, &c[i]))
         return false;
       at = end + 1;
     }
@@ -287,6 +277,16 @@ void addCameraOptions(CommandLine& line, RenderOptions* o) {
 
 }  // namespace
 
+bool parseInteger(const std::string& text, long low, long high, int* out) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
 CommandLine::Take outputPath(std::string* target, bool numbersAllowed) {
   return [target, numbersAllowed](const std::string& value, std::string* expected) {
     if (value == "-") {
@@ -327,7 +327,7 @@ void addOutputOptions(CommandLine& line, RenderOptions* o) {
       "--frames", "N", "a count",
       [o](const std::string& value, std::string* expected) {
         *expected = "expected 1 to 100000";
-        return integer(value, 1, 100000, &o->frames);
+        return parseInteger(value, 1, 100000, &o->frames);
       },
       "render N frames, the camera orbiting once\n"
       "(default 1)");

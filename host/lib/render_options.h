@@ -47,6 +47,10 @@ struct RenderOptions {
   bool verbose = false;  // also the driver, its devices, and every file written
 };
 
+// A whole decimal number from `low` to `high` and nothing else (no white
+// space either side) into `out`; false leaves `out` alone.
+bool parseInteger(const std::string& text, long low, long high, int* out);
+
 // The options every program on the library takes, bound to `options`: the
 // model (positional or --scene) and its textures, the simulated machine,
 // the driver and its options, rendering and the camera.

@@ -1,12 +1,12 @@
 #include "host/view/sdl_window.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "host/lib/png_file.h"
 
 namespace zview {
 
@@ -150,25 +150,23 @@ bool SdlWindow::present(const uint32_t* pixels, int width, int height, const Ove
 bool SdlWindow::save(const std::string& pngPath) const {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;
-  std::vector<uint8_t> rgb(static_cast<size_t>(surface->w) * surface->h * 3);
+  zhost::Picture picture;
+  picture.width = surface->w;
+  picture.height = surface->h;
+  picture.pixels.resize(static_cast<size_t>(surface->w) * surface->h);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  const int converted =
-      SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                        surface->pitch, SDL_PIXELFORMAT_RGB24, rgb.data(), surface->w * 3);
+  // SDL's RGB888 is the library's 0x00RRGGBB.
+  const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                          surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                                          picture.pixels.data(), surface->w * 4);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (converted != 0) return false;
   const std::filesystem::path target(pngPath);
   std::error_code ignored;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ignored);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(surface->w);
-  image.height = static_cast<png_uint_32>(surface->h);
-  image.format = PNG_FORMAT_RGB;
-  const bool written =
-      png_image_write_to_file(&image, pngPath.c_str(), 0, rgb.data(), surface->w * 3, nullptr) != 0;
-  png_image_free(&image);
-  return written;
+  // A file named "-", not standard output, which the viewer's own lines use.
+  std::string error;
+  return zhost::savePng(picture, pngPath == "-" ? "./-" : pngPath, &error);
 }
 
 }  // namespace zview

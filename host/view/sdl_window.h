@@ -42,7 +42,7 @@ class SdlWindow {
   bool present(const uint32_t* pixels, int width, int height, const Overlay* overlay);
   // The next present() sends the whole picture (the window was exposed).
   void invalidate() { whole_ = true; }
-  // What the window shows, as an RGB PNG; false when it cannot be written.
+  // What the window shows, as a PNG; false when it cannot be written.
   bool save(const std::string& pngPath) const;
   SDL_Window* window() const { return window_; }
 

@@ -1,8 +1,5 @@
 #include "host/view/view_options.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "host/lib/command_line.h"
 
 namespace zview {
@@ -19,12 +16,7 @@ int parseViewOptions(int argc, char** argv, ViewOptions* options, std::FILE* out
       "--benchmark", "N", "a frame count",
       [o](const std::string& value, std::string* expected) {
         *expected = "expected a frame count from 1 to 1000000";
-        errno = 0;
-        char* end = nullptr;
-        const long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || errno != 0 || *end != '\0' || n < 1 || n > 1000000) return false;
-        o->benchmark = static_cast<int>(n);
-        return true;
+        return zhost::parseInteger(value, 1, 1000000, &o->benchmark);
       },
       "draw N frames of an orbit shown in the window, then the\n"
       "same frames without showing them, and print both rates");

@@ -1,23 +1,13 @@
 #include "host/view/view_script.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "host/lib/render_options.h"
 
 namespace zview {
 
 namespace {
-
-bool integer(const std::string& text, long low, long high, int* out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < low || value > high) return false;
-  *out = static_cast<int>(value);
-  return true;
-}
 
 bool parseStep(const std::string& text, ScriptStep* step, std::string* why) {
   std::istringstream in(text);
@@ -32,7 +22,8 @@ bool parseStep(const std::string& text, ScriptStep* step, std::string* why) {
   if (verb == "drag") {
     step->kind = ScriptStep::Kind::Drag;
     *why = "drag takes left, middle or right, then DX DY (-4096 to 4096)";
-    if (n != 3 || !integer(w[2], -4096, 4096, &step->a) || !integer(w[3], -4096, 4096, &step->b))
+    if (n != 3 || !zhost::parseInteger(w[2], -4096, 4096, &step->a) ||
+        !zhost::parseInteger(w[3], -4096, 4096, &step->b))
       return false;
     if (w[1] == "left") {
       step->button = SDL_BUTTON_LEFT;
@@ -48,7 +39,7 @@ bool parseStep(const std::string& text, ScriptStep* step, std::string* why) {
   if (verb == "wheel") {
     step->kind = ScriptStep::Kind::Wheel;
     *why = "wheel takes a notch count, -100 to 100";
-    return n == 1 && integer(w[1], -100, 100, &step->a);
+    return n == 1 && zhost::parseInteger(w[1], -100, 100, &step->a);
   }
   if (verb == "key") {
     step->kind = ScriptStep::Kind::Key;
@@ -61,7 +52,8 @@ bool parseStep(const std::string& text, ScriptStep* step, std::string* why) {
   if (verb == "resize") {
     step->kind = ScriptStep::Kind::Resize;
     *why = "resize takes W H, each 1 to 4096";
-    return n == 2 && integer(w[1], 1, 4096, &step->a) && integer(w[2], 1, 4096, &step->b);
+    return n == 2 && zhost::parseInteger(w[1], 1, 4096, &step->a) &&
+           zhost::parseInteger(w[2], 1, 4096, &step->b);
   }
   if (verb == "save") {
     step->kind = ScriptStep::Kind::Save;
@@ -73,7 +65,7 @@ bool parseStep(const std::string& text, ScriptStep* step, std::string* why) {
   if (verb == "wait") {
     step->kind = ScriptStep::Kind::Wait;
     *why = "wait takes milliseconds, 0 to 60000";
-    return n == 1 && integer(w[1], 0, 60000, &step->a);
+    return n == 1 && zhost::parseInteger(w[1], 0, 60000, &step->a);
   }
   *why = "unknown step " + verb;
   return false;
@@ -107,7 +99,6 @@ bool readScript(const std::string& path, std::vector<ScriptStep>* steps, std::st
     const size_t start = text.find_first_not_of(" \t\r");
     if (start == std::string::npos || text[start] == '#') continue;
     ScriptStep step;
-    step.line = line;
     std::string why;
     if (!parseStep(text.substr(start), &step, &why)) {
       *error = path + ":" + std::to_string(line) + ": " + why;

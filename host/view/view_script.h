@@ -19,7 +19,6 @@ namespace zview {
 struct ScriptStep {
   enum class Kind { Drag, Wheel, Key, Resize, Save, Wait };
   Kind kind = Kind::Key;
-  int line = 0;
   Uint8 button = 0;     // drag
   int a = 0, b = 0;     // drag DX DY, wheel N, resize W H, wait MS
   SDL_Keycode key = 0;  // key

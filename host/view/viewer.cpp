@@ -47,6 +47,7 @@ class Viewer {
   }
   bool reopen(const zhost::RenderOptions& previous);
   void printDevice();
+  zhost::Camera camera() const;  // the options' view as the input has changed it
   // Draws the next frame into one simulated window while the one before it
   // goes from the other to the SDL window; flush() shows the last one.
   bool frame();
@@ -136,13 +137,17 @@ bool Viewer::show(int target) {
   return true;
 }
 
+zhost::Camera Viewer::camera() const {
+  return viewCamera(session_->scene, optionsView(live_), view_, session_->raster->width(),
+                    session_->raster->height());
+}
+
 bool Viewer::frame() {
   const auto start = Clock::now();
-  const zhost::Camera camera = viewCamera(session_->scene, optionsView(live_), view_,
-                                          session_->raster->width(), session_->raster->height());
+  const zhost::Camera seen = camera();
   Session* session = session_.get();
   const int target = target_;
-  worker_->start([session, camera, target] { return drawFrame(*session, camera, target); });
+  worker_->start([session, seen, target] { return drawFrame(*session, seen, target); });
   const bool shown = !unshown_ || show(target ^ 1);
   const bool drawn = worker_->wait();
   unshown_ = drawn;
@@ -381,10 +386,7 @@ int Viewer::runBenchmark() {
     start = Clock::now();
     for (int f = first; f < last; ++f) {
       view_.azimuth = turn(f);
-      const zhost::Camera camera =
-          viewCamera(session_->scene, optionsView(live_), view_, session_->raster->width(),
-                     session_->raster->height());
-      if (!drawFrame(*session_, camera, target_)) {
+      if (!drawFrame(*session_, camera(), target_)) {
         fail(1, "rasterShow could not copy the raster into the window");
         return status_;
       }
