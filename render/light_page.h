@@ -6,15 +6,11 @@
 #include <cstdint>
 
 #include "driver/state.h"
+#include "render/shade_lookup.h"
 
-// The page of the polygon light's level; the colour word plays no part. A
-// light outside 0..31 levels is the caller's fault; it is kept to the table
-// rather than read past it.
+// The page of the polygon light's level; the colour word plays no part.
 inline const uint8_t* flatLightPage(int32_t light) {
-  int32_t level = light >> 16;
-  if (level < 0) level = 0;
-  if (level > 31) level = 31;
-  return driverState.textureShadeTable + level * 256;
+  return driverState.textureShadeTable + lightLevel(light) * 256;
 }
 
 #endif

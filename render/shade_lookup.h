@@ -15,13 +15,19 @@ inline int32_t rampLight(int32_t colour, int32_t light) {
   return (colour & 0x20) ? wrapSub(0x1F0000, light) : light;
 }
 
-// The one palette index of a flat primitive. A light outside 0..31 levels
-// (negative, or reversed past the ramp's end) takes the nearest level
-// rather than a neighbouring ramp or memory outside the table.
-inline uint8_t flatShade(int32_t colour, int32_t light) {
-  int32_t level = rampLight(colour, light) >> 16;
+// The level of a 16.16 light. One outside 0..31 levels (negative, or
+// reversed past the ramp's end) takes the nearest level rather than a
+// neighbouring ramp or page, or memory outside the table.
+inline int32_t lightLevel(int32_t light) {
+  int32_t level = light >> 16;
   if (level < 0) level = 0;
   if (level > 31) level = 31;
+  return level;
+}
+
+// The one palette index of a flat primitive.
+inline uint8_t flatShade(int32_t colour, int32_t light) {
+  const int32_t level = lightLevel(rampLight(colour, light));
   return driverState.shadeTable[(colour & 0xFFE0) + level];
 }
 

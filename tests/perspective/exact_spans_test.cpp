@@ -106,15 +106,7 @@ class ExactSpans : public PerspectiveTest {
   }
 
   SpanParameterBlock block(Span& span, int y) {
-    SpanParameterBlock b{};
-    b.LeftX = span.x0 << 16;
-    b.RightX = span.x1 << 16;
-    b.RowCount = 1;
-    b.RowAddress = &target_.pixel(0, y);
-    b.RowPitch = driverState.currentPitch;
-    b.DepthRowAddress = &target_.depth(0, y);
-    b.DepthRowPitch = driverState.zBufferPitch;
-    b.TexelBase = texture_.texels.data();
+    SpanParameterBlock b = rowBlock(target_, y, texture_, span.x0, span.x1);
     b.DrawRightToLeft = span.rightToLeft ? 1 : 0;
     const bool leftIsStart = !span.rightToLeft;
     setEdge(&b, leftIsStart, span.startQ, &span.startU, &span.startV);

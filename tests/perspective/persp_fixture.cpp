@@ -28,6 +28,20 @@ VertexRecord perspVertex(int32_t x, int32_t y, float depth, int32_t u, int32_t v
   return vertex;
 }
 
+SpanParameterBlock rowBlock(RenderTarget& target, int y, TestTexture& texture, int32_t x0,
+                            int32_t x1) {
+  SpanParameterBlock b{};
+  b.LeftX = x0 << 16;
+  b.RightX = x1 << 16;
+  b.RowCount = 1;
+  b.RowAddress = &target.pixel(0, y);
+  b.RowPitch = driverState.currentPitch;
+  b.DepthRowAddress = &target.depth(0, y);
+  b.DepthRowPitch = driverState.zBufferPitch;
+  b.TexelBase = texture.texels.data();
+  return b;
+}
+
 namespace {
 
 uint32_t bitsOf(float f) {

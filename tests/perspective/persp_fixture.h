@@ -39,6 +39,11 @@ struct TestTexture {
 VertexRecord perspVertex(int32_t x, int32_t y, float depth, int32_t u, int32_t v,
                          int32_t light = 0);
 
+// A one-row block: columns x0 to x1 - 1 of row y of the target, sampling the
+// texture; edges, direction, shade row and opacity are the caller's.
+SpanParameterBlock rowBlock(RenderTarget& target, int y, TestTexture& texture, int32_t x0,
+                            int32_t x1);
+
 // What a family does per pixel, for the reference.
 struct ReferenceFamily {
   enum Light { kUnlit, kFlat, kSmooth } light;

@@ -40,15 +40,7 @@ class SpanEngine : public PerspectiveTest {
   SpanParameterBlock row(int32_t x0, int32_t x1, int32_t rightToLeft, uint32_t leftQ, int32_t leftU,
                          int32_t leftV, uint32_t rightQ, int32_t rightU, int32_t rightV,
                          int y = 0) {
-    SpanParameterBlock b{};
-    b.LeftX = x0 << 16;
-    b.RightX = x1 << 16;
-    b.RowCount = 1;
-    b.RowAddress = &target_.pixel(0, y);
-    b.RowPitch = driverState.currentPitch;
-    b.DepthRowAddress = &target_.depth(0, y);
-    b.DepthRowPitch = driverState.zBufferPitch;
-    b.TexelBase = texture_.texels.data();
+    SpanParameterBlock b = rowBlock(target_, y, texture_, x0, x1);
     b.ShadeRow = driverState.textureShadeTable;
     b.Opacity = 255;
     b.DrawRightToLeft = rightToLeft;
