@@ -125,16 +125,19 @@ std::string CommandLine::spelled(const CLI::Option& option) const {
   return names.empty() ? firstLongName(option) : spelled(names);
 }
 
+void CommandLine::check(const std::string& names, const std::string& needs, const Take& take,
+                        const std::string& text) const {
+  std::string expected;
+  if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
+  if (!take(text, &expected))
+    throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
+}
+
 CLI::Option* CommandLine::value(const std::string& names, const std::string& value,
                                 const std::string& needs, Take take, const std::string& help) {
   CLI::Option* option = app_->add_option_function<std::string>(
       names,
-      [this, take, names, needs](const std::string& text) {
-        std::string expected;
-        if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
-        if (!take(text, &expected))
-          throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
-      },
+      [this, take, names, needs](const std::string& text) { check(names, needs, take, text); },
       help);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   add(option, value, needs);
@@ -146,12 +149,7 @@ CLI::Option* CommandLine::repeatable(const std::string& names, const std::string
   CLI::Option* option = app_->add_option_function<std::vector<std::string>>(
       names,
       [this, take, names, needs](const std::vector<std::string>& texts) {
-        for (const std::string& text : texts) {
-          std::string expected;
-          if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
-          if (!take(text, &expected))
-            throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
-        }
+        for (const std::string& text : texts) check(names, needs, take, text);
       },
       help);
   // One value each time it is given, so that a value starting with "-" or a
