@@ -18,8 +18,7 @@ int render(const std::string& driver, const std::string& output) {
   zhost::Device device;
   std::string error;
   if (!device.open(driver, zhost::DeviceOptions{}, &error)) {
-    if (error.compare(0, 12, "cannot load ") == 0)
-      error += "\n(name the driver library with --driver PATH or in ZADI_DRIVER)";
+    zhost::addDriverHint(&error, "\n");
     std::fprintf(stderr, "scene: %s\n", error.c_str());
     return 1;
   }

@@ -107,8 +107,7 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   }
   if (options.verbose) std::fprintf(info, "driver %s\n", driverPath.c_str());
   if (!device.open(driverPath, options.device, &error)) {
-    if (error.compare(0, 12, "cannot load ") == 0)
-      error += "\n(name the driver library with --driver PATH or in ZADI_DRIVER)";
+    addDriverHint(&error, "\n");
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
     return 1;
   }
