@@ -20,12 +20,20 @@ std::string firstLongName(const CLI::Option& option) {
   return option.get_name();
 }
 
+// The option's names with their dashes, short ones first, joined by
+// `comma`: "-o, --output, --out"; empty for a positional.
+std::string joinedNames(const CLI::Option& option, const std::string& comma) {
+  std::string names;
+  for (const std::string& s : option.get_snames()) names += (names.empty() ? "-" : comma + "-") + s;
+  for (const std::string& l : option.get_lnames())
+    names += (names.empty() ? "--" : comma + "--") + l;
+  return names;
+}
+
 // "-o, --output, --out PATH.png" as the help lists an option.
 std::string helpNames(const CLI::Option& option, const std::string& value) {
-  std::string names;
-  if (option.get_lnames().empty() && option.get_snames().empty()) return value;
-  for (const std::string& s : option.get_snames()) names += (names.empty() ? "-" : ", -") + s;
-  for (const std::string& l : option.get_lnames()) names += (names.empty() ? "--" : ", --") + l;
+  std::string names = joinedNames(option, ", ");
+  if (names.empty()) return value;
   if (!value.empty()) names += " " + value;
   return names;
 }
@@ -119,9 +127,7 @@ std::string CommandLine::spelled(const std::string& names) const {
 }
 
 std::string CommandLine::spelled(const CLI::Option& option) const {
-  std::string names;
-  for (const std::string& s : option.get_snames()) names += (names.empty() ? "-" : ",-") + s;
-  for (const std::string& l : option.get_lnames()) names += (names.empty() ? "--" : ",--") + l;
+  const std::string names = joinedNames(option, ",");
   return names.empty() ? firstLongName(option) : spelled(names);
 }
 
