@@ -84,7 +84,7 @@ bool colour(const std::string& text, Rgb* out) {
   return true;
 }
 
-// One of `names`, giving its index in `index`.
+// One of `names`, handing its index to `set`.
 Take choice(std::vector<std::string> names, std::function<void(size_t)> set) {
   return [names, set](const std::string& value, std::string* expected) {
     for (size_t i = 0; i < names.size(); ++i) {
