@@ -70,14 +70,7 @@ int main(int argc, char** argv) {
   line.value("-o,--out,--output", "PATH.png", "a PNG path", zhost::outputPath(&output, false),
              "the PNG to write (default out/scene.png; its folder is\n"
              "created; -: standard output)");
-  line.value(
-      "--driver", "PATH", "the driver library",
-      [&driver](const std::string& value, std::string*) {
-        driver = value;
-        return true;
-      },
-      "the driver library (default: $ZADI_DRIVER, else\n"
-      "../lib/libZADI8Z20.so beside this program)");
+  zhost::addDriverPathOption(line, &driver);
   line.version("scene " ZADI_VERSION " (driver ZADI8Z20)");
   const int parsed = line.parse(argc, argv, stdout, stderr);
   if (parsed >= 0) return parsed;
