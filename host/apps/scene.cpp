@@ -18,8 +18,7 @@ int render(const std::string& driver, const std::string& output) {
   zhost::Device device;
   std::string error;
   if (!device.open(driver, zhost::DeviceOptions{}, &error)) {
-    if (error.compare(0, 12, "cannot load ") == 0)
-      error += "\n(name the driver library with --driver PATH or in ZADI_DRIVER)";
+    zhost::addDriverHint(&error, "\n");
     std::fprintf(stderr, "scene: %s\n", error.c_str());
     return 1;
   }
@@ -71,14 +70,7 @@ int main(int argc, char** argv) {
   line.value("-o,--out,--output", "PATH.png", "a PNG path", zhost::outputPath(&output, false),
              "the PNG to write (default out/scene.png; its folder is\n"
              "created; -: standard output)");
-  line.value(
-      "--driver", "PATH", "the driver library",
-      [&driver](const std::string& value, std::string*) {
-        driver = value;
-        return true;
-      },
-      "the driver library (default: $ZADI_DRIVER, else\n"
-      "../lib/libZADI8Z20.so beside this program)");
+  zhost::addDriverPathOption(line, &driver);
   line.version("scene " ZADI_VERSION " (driver ZADI8Z20)");
   const int parsed = line.parse(argc, argv, stdout, stderr);
   if (parsed >= 0) return parsed;

@@ -20,12 +20,20 @@ std::string firstLongName(const CLI::Option& option) {
   return option.get_name();
 }
 
+// The option's names with their dashes, short ones first, joined by
+// `comma`: "-o, --output, --out"; empty for a positional.
+std::string joinedNames(const CLI::Option& option, const std::string& comma) {
+  std::string names;
+  for (const std::string& s : option.get_snames()) names += (names.empty() ? "-" : comma + "-") + s;
+  for (const std::string& l : option.get_lnames())
+    names += (names.empty() ? "--" : comma + "--") + l;
+  return names;
+}
+
 // "-o, --output, --out PATH.png" as the help lists an option.
 std::string helpNames(const CLI::Option& option, const std::string& value) {
-  std::string names;
-  if (option.get_lnames().empty() && option.get_snames().empty()) return value;
-  for (const std::string& s : option.get_snames()) names += (names.empty() ? "-" : ", -") + s;
-  for (const std::string& l : option.get_lnames()) names += (names.empty() ? "--" : ", --") + l;
+  std::string names = joinedNames(option, ", ");
+  if (names.empty()) return value;
   if (!value.empty()) names += " " + value;
   return names;
 }
@@ -119,22 +127,23 @@ std::string CommandLine::spelled(const std::string& names) const {
 }
 
 std::string CommandLine::spelled(const CLI::Option& option) const {
-  std::string names;
-  for (const std::string& s : option.get_snames()) names += (names.empty() ? "-" : ",-") + s;
-  for (const std::string& l : option.get_lnames()) names += (names.empty() ? "--" : ",--") + l;
+  const std::string names = joinedNames(option, ",");
   return names.empty() ? firstLongName(option) : spelled(names);
+}
+
+void CommandLine::check(const std::string& names, const std::string& needs, const Take& take,
+                        const std::string& text) const {
+  std::string expected;
+  if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
+  if (!take(text, &expected))
+    throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
 }
 
 CLI::Option* CommandLine::value(const std::string& names, const std::string& value,
                                 const std::string& needs, Take take, const std::string& help) {
   CLI::Option* option = app_->add_option_function<std::string>(
       names,
-      [this, take, names, needs](const std::string& text) {
-        std::string expected;
-        if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
-        if (!take(text, &expected))
-          throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
-      },
+      [this, take, names, needs](const std::string& text) { check(names, needs, take, text); },
       help);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   add(option, value, needs);
@@ -146,12 +155,7 @@ CLI::Option* CommandLine::repeatable(const std::string& names, const std::string
   CLI::Option* option = app_->add_option_function<std::vector<std::string>>(
       names,
       [this, take, names, needs](const std::vector<std::string>& texts) {
-        for (const std::string& text : texts) {
-          std::string expected;
-          if (isOption(text)) throw CLI::ValidationError(spelled(names) + " needs " + needs);
-          if (!take(text, &expected))
-            throw CLI::ValidationError(spelled(names) + " " + shown(text) + ": " + expected);
-        }
+        for (const std::string& text : texts) check(names, needs, take, text);
       },
       help);
   // One value each time it is given, so that a value starting with "-" or a

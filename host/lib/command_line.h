@@ -74,6 +74,10 @@ class CommandLine {
   std::string spelled(const CLI::Option& option) const;
   // Whether a value is one of our options ("--frames", "--size=1x1").
   bool isOption(const std::string& text) const;
+  // Hands one value of the option `names` to `take`; a usage error (thrown
+  // for CLI11 to report) when it is missing or refused.
+  void check(const std::string& names, const std::string& needs, const Take& take,
+             const std::string& text) const;
 
   std::string program_;
   std::string usage_;

@@ -19,6 +19,9 @@ using OmdevFn = OpenerFn (*)(const char* name, char* listBuffer, HostContext* ho
 // "MSWindows;MSWindowsWinG" and its terminating zero, with room to spare.
 constexpr size_t kListBufferSize = 64;
 
+// How a failed open that could not load the library begins.
+const char kCannotLoad[] = "cannot load ";
+
 std::vector<std::string> splitNames(const char* list) {
   std::vector<std::string> names;
   std::string current;
@@ -64,7 +67,7 @@ bool Device::open(const std::string& libraryPath, const DeviceOptions& options,
   library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library_) {
     const char* why = dlerror();
-    *error = "cannot load " + libraryPath + ": " + (why ? why : "unknown error");
+    *error = kCannotLoad + libraryPath + ": " + (why ? why : "unknown error");
     return false;
   }
   const auto omdev = reinterpret_cast<OmdevFn>(dlsym(library_, "_omdev"));
@@ -197,6 +200,12 @@ std::string driverLibrary(const std::string& given, const char* argv0) {
   const char* variable = std::getenv("ZADI_DRIVER");
   if (variable && *variable) return variable;
   return driverBesideProgram(argv0);
+}
+
+void addDriverHint(std::string* error, const char* separator) {
+  if (error->compare(0, sizeof kCannotLoad - 1, kCannotLoad) == 0)
+    *error +=
+        std::string(separator) + "(name the driver library with --driver PATH or in ZADI_DRIVER)";
 }
 
 }  // namespace zhost

@@ -76,6 +76,9 @@ std::string driverBesideProgram(const char* argv0);
 // The driver library a program loads: `given` (its --driver) when not
 // empty, else $ZADI_DRIVER when set, else the one beside the program.
 std::string driverLibrary(const std::string& given, const char* argv0);
+// After Device::open failed: when the library could not be loaded at all,
+// adds after `separator` how to name another one.
+void addDriverHint(std::string* error, const char* separator);
 
 }  // namespace zhost
 

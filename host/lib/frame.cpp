@@ -176,7 +176,7 @@ void Frame::draw(const Mesh& mesh, const Mat4& model, const std::vector<Material
     const Shading shading = settings_.forceShading ? settings_.shading : material.shading;
     VertexRecord corner = vertices_[i];
     corner.light = material.glow >= 0.0f ? lightValue(material.glow) : frontLight_[i];
-    drawCornerPixel(corner, material, shading, corner.light);
+    drawCornerPixel(corner, material, shading);
   }
 }
 
@@ -364,8 +364,7 @@ void Frame::drawFace(const Mesh& mesh, size_t face, const Material& material, Pr
   submit(clippedCorners_.data(), k, material, primitive, shading, flat, back);
 }
 
-void Frame::drawCornerPixel(const VertexRecord& corner, const Material& material, Shading shading,
-                            int32_t light) {
+void Frame::drawCornerPixel(const VertexRecord& corner, const Material& material, Shading shading) {
   // The pixel whose sample point (its lower right corner) is the corner's
   // integer position: a triangle of the corner's depth, light and texture
   // coordinates over that one pixel, (x - 1, y - 1) to (x, y).
@@ -382,7 +381,7 @@ void Frame::drawCornerPixel(const VertexRecord& corner, const Material& material
   cornerPixel_[2].x = x * 65536;
   cornerPixel_[2].y = y * 65536;
   VertexRecord* triangle[3] = {&cornerPixel_[0], &cornerPixel_[1], &cornerPixel_[2]};
-  submit(triangle, 3, material, Primitive::Polygons, shading, light, false);
+  submit(triangle, 3, material, Primitive::Polygons, shading, corner.light, false);
 }
 
 void Frame::submit(VertexRecord* const* corners, int count, const Material& material,

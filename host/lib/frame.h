@@ -68,8 +68,8 @@ class Frame {
   void transform(VertexRecord* vertices, int32_t count, const float* matrix, int32_t mode);
   void drawFace(const Mesh& mesh, size_t face, const Material& material, Primitive primitive,
                 Shading shading);
-  void drawCornerPixel(const VertexRecord& corner, const Material& material, Shading shading,
-                       int32_t light);
+  // The pixel at `corner`, in its light.
+  void drawCornerPixel(const VertexRecord& corner, const Material& material, Shading shading);
   void submit(VertexRecord* const* corners, int count, const Material& material,
               Primitive primitive, Shading shading, int32_t light, bool back);
   int32_t faceLight(const Mesh& mesh, size_t face, const Mat4& model, Vec3* normal) const;

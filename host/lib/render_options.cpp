@@ -74,7 +74,7 @@ bool colour(const std::string& text, Rgb* out) {
   return true;
 }
 
-// One of `names`, giving its index in `index`.
+// One of `names`, handing its index to `set`.
 Take choice(std::vector<std::string> names, std::function<void(size_t)> set) {
   return [names, set](const std::string& value, std::string* expected) {
     for (size_t i = 0; i < names.size(); ++i) {
@@ -196,14 +196,7 @@ void addMachineOptions(CommandLine& line, RenderOptions* o) {
 
 void addDriverOptions(CommandLine& line, RenderOptions* o) {
   line.section("The driver, its options and controls");
-  line.value(
-      "--driver", "PATH", "the driver library",
-      [o](const std::string& value, std::string*) {
-        o->driver = value;
-        return true;
-      },
-      "the driver library (default: $ZADI_DRIVER, else\n"
-      "../lib/libZADI8Z20.so beside this program)");
+  addDriverPathOption(line, &o->driver);
   line.value("--device", "gdi|wing", "gdi or wing",
              choice({"gdi", "wing"},
                     [o](size_t i) { o->device.name = i == 0 ? "MSWindows" : "MSWindowsWinG"; }),
@@ -305,6 +298,17 @@ CommandLine::Take outputPath(std::string* target, bool numbersAllowed) {
     *target = value;
     return true;
   };
+}
+
+void addDriverPathOption(CommandLine& line, std::string* target) {
+  line.value(
+      "--driver", "PATH", "the driver library",
+      [target](const std::string& value, std::string*) {
+        *target = value;
+        return true;
+      },
+      "the driver library (default: $ZADI_DRIVER, else\n"
+      "../lib/libZADI8Z20.so beside this program)");
 }
 
 void addSceneOptions(CommandLine& line, RenderOptions* options) {

@@ -69,6 +69,9 @@ int parseSceneCommandLine(CommandLine& line, int argc, char** argv, const Render
 int parseRenderOptions(int argc, char** argv, RenderOptions* options, std::FILE* out,
                        std::FILE* err);
 
+// --driver PATH into `target`, as every program takes it.
+void addDriverPathOption(CommandLine& line, std::string* target);
+
 // Takes an output path into `target`: "-" (standard output), or a name
 // ending in .png whose only % sequences are frame numbers (none at all
 // unless `numbersAllowed`).

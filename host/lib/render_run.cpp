@@ -42,19 +42,6 @@ bool dithersAnyTexture(const Scene& scene, const DrawSettings& draw) {
   return false;
 }
 
-}  // namespace
-
-bool loadScene(const RenderOptions& options, Scene* scene, std::string* error) {
-  if (options.scene == "builtin") {
-    builtinScene(scene);
-  } else if (!importModel(options.scene, ImportOptions{options.textureDirs, options.textureFile},
-                          scene, error)) {
-    return false;
-  }
-  scene->camera.parallel = options.parallel;
-  return true;
-}
-
 // Where the picture goes must be usable before any work is done: "-" is
 // standard output (not a terminal), a file's folder must exist, except the
 // default out/, which is made.
@@ -75,6 +62,19 @@ bool outputUsable(const std::string& path, std::string* error) {
     *error = "cannot write " + path + ": there is no folder " + folder.string();
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool loadScene(const RenderOptions& options, Scene* scene, std::string* error) {
+  if (options.scene == "builtin") {
+    builtinScene(scene);
+  } else if (!importModel(options.scene, ImportOptions{options.textureDirs, options.textureFile},
+                          scene, error)) {
+    return false;
+  }
+  scene->camera.parallel = options.parallel;
   return true;
 }
 
@@ -107,8 +107,7 @@ int runRender(const RenderOptions& options, const std::string& driverPath, std::
   }
   if (options.verbose) std::fprintf(info, "driver %s\n", driverPath.c_str());
   if (!device.open(driverPath, options.device, &error)) {
-    if (error.compare(0, 12, "cannot load ") == 0)
-      error += "\n(name the driver library with --driver PATH or in ZADI_DRIVER)";
+    addDriverHint(&error, "\n");
     std::fprintf(err, "zadi-render: %s\n", error.c_str());
     return 1;
   }

@@ -35,8 +35,7 @@ std::unique_ptr<Session> openSession(const zhost::RenderOptions& options,
   }
   if (!loaded) return fail(error, 2, why);
   if (!session->device.open(driverPath, options.device, &why)) {
-    if (why.compare(0, 12, "cannot load ") == 0)
-      why += " (name the driver library with --driver PATH or in ZADI_DRIVER)";
+    zhost::addDriverHint(&why, " ");
     return fail(error, 1, why);
   }
   if (options.backgroundGiven) session->scene.clear = options.background;
